@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/error_log_model.h"
+
+#include <functional>
+
+// Diagnostic sinks. The vendor's document database is never set up on this system,
+// so the sinks accept their input and keep nothing.
+class FirestoreService {
+ public:
+  static void pushErrorLogs(const ErrorLogModel& log);
+  static void checkDevices();
+
+  // Test seam: sees every record handed to the sink (the sink itself keeps nothing).
+  using Observer = std::function<void(const ErrorLogModel&)>;
+  static void setObserverForTesting(Observer observer);
+};
+
+class CrashlyticsUtils {
+ public:
+  // Reads the stored login data and its restaurant id, then does nothing further; never fails.
+  static void setUserReport();
+};

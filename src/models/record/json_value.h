@@ -1,0 +1,52 @@
+#pragma once
+
+// JSON as the server and the settings store speak it: key order kept (writers and request
+// bodies have a fixed order), 2 told from 2.0, 64-bit integers.
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+using Json = nlohmann::ordered_json;
+
+namespace rec {
+
+// Type names as they appear in reader errors ("type 'Null' is not a subtype of type 'int'").
+QString jsonTypeName(const Json& value);
+
+// Deep equality: objects by keys and values regardless of key order, arrays element by element,
+// numbers by value (2 equals 2.0).
+bool jsonDeepEqual(const Json& a, const Json& b);
+std::size_t jsonDeepHash(const Json& value, std::size_t seed = 0);
+
+// Parses JSON text; throws rec::FormatError with the parser's message on bad text.
+Json parseJson(const QString& text);
+Json parseJson(const std::string& utf8);
+QString dumpJson(const Json& value);
+
+inline std::string toStd(const QString& s) { return s.toStdString(); }
+inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+// A value of the wrong JSON type, a missing required key, or a nested failure.
+struct TypeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Text that is not JSON, or a date-time text that is not ISO-8601.
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// An enumeration name that names no value.
+struct ArgumentError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+[[noreturn]] void throwTypeError(const Json& found, const char* expected, const char* key = nullptr);
+
+inline std::size_t hashCombine(std::size_t seed, std::size_t h) {
+  return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace rec

@@ -1,0 +1,378 @@
+#pragma once
+
+// One mechanism for every record: a record is a plain struct whose members carry their defaults,
+// and which declares its field table once with QZX_RECORD. Reader, writer, equality, hash and
+// the diagnostic text form are derived from that table.
+//
+//   struct PrinterModel {
+//     QString name;
+//     QString ip;
+//     qint64 port = -1;
+//     QZX_RECORD(PrinterModel,
+//                QZX_FIELD("name", name),
+//                QZX_FIELD("ip", ip),
+//                QZX_FIELD("port", port))
+//   };
+//
+// Reader rules: a missing key and JSON null are alike; a defaulted field keeps its member default,
+// an optional field becomes none, a required field fails; a wrong JSON type always fails with a
+// text containing "is not a subtype of type"; unknown keys are ignored.
+
+#include "models/record/date_time.h"
+#include "models/record/json_value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+namespace rec {
+
+enum class Rule { Defaulted, Required };
+enum class TextMode { Shown, Hidden, Masked };
+
+template <class R, class T>
+struct Field {
+  const char* key;   // JSON key
+  const char* name;  // member name, for the text form
+  T R::*member;
+  Rule rule = Rule::Defaulted;
+  TextMode text = TextMode::Shown;
+};
+
+template <class R, class T>
+constexpr Field<R, T> field(const char* key, const char* name, T R::*member, Rule rule = Rule::Defaulted,
+                            TextMode text = TextMode::Shown) {
+  return Field<R, T>{key, name, member, rule, text};
+}
+
+template <class T>
+concept IsRecord = requires { T::fields(); T::recordName; };
+
+// Enumerations read and write by value name. Specialise with QZX_ENUM.
+template <class E>
+struct EnumTraits;
+
+template <class E>
+concept IsEnum = std::is_enum_v<E> && requires { EnumTraits<E>::names; EnumTraits<E>::typeName; };
+
+template <IsEnum E>
+QString enumName(E value) {
+  return QString::fromLatin1(EnumTraits<E>::names[static_cast<std::size_t>(value)]);
+}
+template <IsEnum E>
+QString enumText(E value) {  // "BillReturnItemType.normal"
+  return QString::fromLatin1(EnumTraits<E>::typeName) + QLatin1Char('.') + enumName(value);
+}
+template <IsEnum E>
+E enumByName(const Json& value) {
+  if (value.is_string()) {
+    const auto& s = value.get_ref<const std::string&>();
+    for (std::size_t i = 0; i < EnumTraits<E>::names.size(); ++i)
+      if (s == EnumTraits<E>::names[i]) return static_cast<E>(i);
+  }
+  std::string supported;
+  for (std::size_t i = 0; i < EnumTraits<E>::names.size(); ++i) {
+    if (i) supported += ", ";
+    supported += EnumTraits<E>::names[i];
+  }
+  throw ArgumentError("Invalid argument(s): " + value.dump() + " is not one of the supported values: " + supported);
+}
+
+// ---- Per-type codecs ----------------------------------------------------------------------
+
+template <class T, class = void>
+struct Codec;
+
+template <>
+struct Codec<qint64> {
+  static constexpr const char* expected = "int";
+  static qint64 read(const Json& j, const char* key) {
+    if (j.is_number_integer()) return j.get<qint64>();
+    if (j.is_number_unsigned()) {
+      if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+        throwTypeError(j, expected, key);
+      return static_cast<qint64>(j.get<std::uint64_t>());
+    }
+    throwTypeError(j, expected, key);
+  }
+  static Json write(qint64 v) { return Json(v); }
+  static bool equal(qint64 a, qint64 b) { return a == b; }
+  static std::size_t hash(qint64 v, std::size_t seed) { return hashCombine(seed, std::hash<qint64>{}(v)); }
+  static QString text(qint64 v) { return QString::number(v); }
+};
+
+template <>
+struct Codec<bool> {
+  static constexpr const char* expected = "bool";
+  static bool read(const Json& j, const char* key) {
+    if (!j.is_boolean()) throwTypeError(j, expected, key);
+    return j.get<bool>();
+  }
+  static Json write(bool v) { return Json(v); }
+  static bool equal(bool a, bool b) { return a == b; }
+  static std::size_t hash(bool v, std::size_t seed) { return hashCombine(seed, v ? 0x1231 : 0x4d5); }
+  static QString text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+};
+
+template <>
+struct Codec<double> {
+  static constexpr const char* expected = "num";
+  static double read(const Json& j, const char* key) {
+    if (!j.is_number()) throwTypeError(j, expected, key);
+    return j.get<double>();
+  }
+  static Json write(double v) { return Json(v); }
+  static bool equal(double a, double b) { return a == b; }
+  static std::size_t hash(double v, std::size_t seed) { return hashCombine(seed, std::hash<double>{}(v)); }
+  static QString text(double v) {
+    QString s = QString::number(v, 'g', 17);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1String("inf")) &&
+        !s.contains(QLatin1String("nan")))
+      s += QStringLiteral(".0");
+    return s;
+  }
+};
+
+template <>
+struct Codec<QString> {
+  static constexpr const char* expected = "String";
+  static QString read(const Json& j, const char* key) {
+    if (!j.is_string()) throwTypeError(j, expected, key);
+    return QString::fromStdString(j.get_ref<const std::string&>());
+  }
+  static Json write(const QString& v) { return Json(v.toStdString()); }
+  static bool equal(const QString& a, const QString& b) { return a == b; }
+  static std::size_t hash(const QString& v, std::size_t seed) { return hashCombine(seed, ::qHash(v)); }
+  static QString text(const QString& v) { return v; }
+};
+
+template <>
+struct Codec<DateTime> {
+  static constexpr const char* expected = "String";
+  static DateTime read(const Json& j, const char* key) {
+    if (!j.is_string()) throwTypeError(j, expected, key);
+    return DateTime::parse(QString::fromStdString(j.get_ref<const std::string&>()));
+  }
+  static Json write(const DateTime& v) { return Json(v.toIso8601().toStdString()); }
+  static bool equal(const DateTime& a, const DateTime& b) { return a == b; }
+  static std::size_t hash(const DateTime& v, std::size_t seed) { return ::qHash(v, seed); }
+  static QString text(const DateTime& v) { return v.toString(); }
+};
+
+// Open JSON values: kept as they stand, compared deeply.
+template <>
+struct Codec<Json> {
+  static constexpr const char* expected = "dynamic";
+  static Json read(const Json& j, const char*) { return j; }
+  static Json write(const Json& v) { return v; }
+  static bool equal(const Json& a, const Json& b) { return jsonDeepEqual(a, b); }
+  static std::size_t hash(const Json& v, std::size_t seed) { return jsonDeepHash(v, seed); }
+  static QString text(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : dumpJson(v); }
+};
+
+template <IsEnum E>
+struct Codec<E> {
+  static constexpr const char* expected = EnumTraits<E>::typeName;
+  static E read(const Json& j, const char*) { return enumByName<E>(j); }
+  static Json write(E v) { return Json(std::string(EnumTraits<E>::names[static_cast<std::size_t>(v)])); }
+  static bool equal(E a, E b) { return a == b; }
+  static std::size_t hash(E v, std::size_t seed) { return hashCombine(seed, static_cast<std::size_t>(v) + 0x77); }
+  static QString text(E v) { return enumText(v); }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static constexpr const char* expected = Codec<T>::expected;
+  static std::optional<T> read(const Json& j, const char* key) {
+    if (j.is_null()) return std::nullopt;
+    return Codec<T>::read(j, key);
+  }
+  static Json write(const std::optional<T>& v) { return v ? Codec<T>::write(*v) : Json(nullptr); }
+  static bool equal(const std::optional<T>& a, const std::optional<T>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || Codec<T>::equal(*a, *b);
+  }
+  static std::size_t hash(const std::optional<T>& v, std::size_t seed) {
+    return v ? Codec<T>::hash(*v, hashCombine(seed, 1)) : hashCombine(seed, 0x9d);
+  }
+  static QString text(const std::optional<T>& v) { return v ? Codec<T>::text(*v) : QStringLiteral("null"); }
+};
+
+template <class T>
+struct Codec<QList<T>> {
+  static constexpr const char* expected = "List<dynamic>";
+  static QList<T> read(const Json& j, const char* key) {
+    if (!j.is_array()) throwTypeError(j, expected, key);
+    QList<T> out;
+    out.reserve(static_cast<qsizetype>(j.size()));
+    for (const auto& element : j) out.append(Codec<T>::read(element, key));
+    return out;
+  }
+  static Json write(const QList<T>& v) {
+    Json out = Json::array();
+    for (const auto& element : v) out.push_back(Codec<T>::write(element));
+    return out;
+  }
+  static bool equal(const QList<T>& a, const QList<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+      if (!Codec<T>::equal(a[i], b[i])) return false;
+    return true;
+  }
+  static std::size_t hash(const QList<T>& v, std::size_t seed) {
+    std::size_t h = hashCombine(seed, static_cast<std::size_t>(v.size()));
+    for (const auto& element : v) h = Codec<T>::hash(element, h);
+    return h;
+  }
+  static QString text(const QList<T>& v) {
+    QStringList parts;
+    for (const auto& element : v) parts << Codec<T>::text(element);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+  }
+};
+
+// ---- Whole records --------------------------------------------------------------------------
+
+template <IsRecord R>
+R fromJson(const Json& j);
+template <IsRecord R>
+Json toJson(const R& r);
+template <IsRecord R>
+bool equal(const R& a, const R& b);
+template <IsRecord R>
+std::size_t hash(const R& r, std::size_t seed);
+template <IsRecord R>
+QString toText(const R& r);
+
+template <IsRecord R>
+struct Codec<R> {
+  static constexpr const char* expected = "Map<String, dynamic>";
+  static R read(const Json& j, const char* key) {
+    if (!j.is_object()) throwTypeError(j, expected, key);
+    return fromJson<R>(j);
+  }
+  static Json write(const R& v) { return toJson(v); }
+  static bool equal(const R& a, const R& b) { return rec::equal(a, b); }
+  static std::size_t hash(const R& v, std::size_t seed) { return rec::hash(v, seed); }
+  static QString text(const R& v) { return toText(v); }
+};
+
+template <class R, class Fn>
+void forEachField(Fn&& fn) {
+  std::apply([&](const auto&... f) { (fn(f), ...); }, R::fields());
+}
+
+template <IsRecord R>
+R fromJson(const Json& j) {
+  if (!j.is_object()) throwTypeError(j, "Map<String, dynamic>");
+  R out{};
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(out.*(f.member))>;
+    auto it = j.find(f.key);
+    const bool absent = (it == j.end() || it->is_null());
+    if (absent) {
+      if (f.rule == Rule::Required) throwTypeError(Json(nullptr), Codec<T>::expected, f.key);
+      return;  // defaulted: the member default stands (none for optional members)
+    }
+    out.*(f.member) = Codec<T>::read(*it, f.key);
+  });
+  return out;
+}
+
+template <IsRecord R>
+Json toJson(const R& r) {
+  Json out = Json::object();
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(r.*(f.member))>;
+    out[f.key] = Codec<T>::write(r.*(f.member));
+  });
+  return out;
+}
+
+template <IsRecord R>
+bool equal(const R& a, const R& b) {
+  bool same = true;
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(a.*(f.member))>;
+    if (same && !Codec<T>::equal(a.*(f.member), b.*(f.member))) same = false;
+  });
+  return same;
+}
+
+template <IsRecord R>
+std::size_t hash(const R& r, std::size_t seed) {
+  std::size_t h = hashCombine(seed, std::hash<std::string_view>{}(R::recordName));
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(r.*(f.member))>;
+    h = Codec<T>::hash(r.*(f.member), h);
+  });
+  return h;
+}
+
+template <IsRecord R>
+QString toText(const R& r) {
+  QStringList parts;
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(r.*(f.member))>;
+    if (f.text == TextMode::Hidden) return;
+    QString value = Codec<T>::text(r.*(f.member));
+    if (f.text == TextMode::Masked) value = QStringLiteral("******");
+    parts << QString::fromLatin1(f.name) + QStringLiteral(": ") + value;
+  });
+  return QString::fromLatin1(R::recordName.data(), static_cast<qsizetype>(R::recordName.size())) +
+         QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Reads a JSON value that must be an object into a record (the entry for answers and stored text).
+template <IsRecord R>
+R fromJsonText(const QString& text) {
+  return fromJson<R>(parseJson(text));
+}
+
+// Reads a JSON array of objects.
+template <IsRecord R>
+QList<R> listFromJson(const Json& j) {
+  return Codec<QList<R>>::read(j, nullptr);
+}
+template <IsRecord R>
+Json listToJson(const QList<R>& v) {
+  return Codec<QList<R>>::write(v);
+}
+
+}  // namespace rec
+
+// Declares the field table and derives equality, hash, reader, writer and text form.
+#define QZX_RECORD(Name, ...)                                                                   \
+  using Self = Name;                                                                            \
+  static constexpr std::string_view recordName = #Name;                                         \
+  static const auto& fields() {                                                                 \
+    static const auto table = std::make_tuple(__VA_ARGS__);                                     \
+    return table;                                                                               \
+  }                                                                                             \
+  static Name fromJson(const Json& j) { return ::rec::fromJson<Name>(j); }                      \
+  Json toJson() const { return ::rec::toJson(*this); }                                          \
+  QString toString() const { return ::rec::toText(*this); }                                     \
+  friend bool operator==(const Name& a, const Name& b) { return ::rec::equal(a, b); }           \
+  friend std::size_t qHash(const Name& r, std::size_t seed = 0) { return ::rec::hash(r, seed); }
+
+#define QZX_FIELD(key, member) ::rec::field(key, #member, &Self::member)
+#define QZX_REQUIRED(key, member) ::rec::field(key, #member, &Self::member, ::rec::Rule::Required)
+#define QZX_HIDDEN(key, member) \
+  ::rec::field(key, #member, &Self::member, ::rec::Rule::Defaulted, ::rec::TextMode::Hidden)
+#define QZX_MASKED(key, member) \
+  ::rec::field(key, #member, &Self::member, ::rec::Rule::Defaulted, ::rec::TextMode::Masked)
+
+// Names the values of an enumeration, in declaration order.
+#define QZX_ENUM(E, ...)                                                    \
+  template <>                                                               \
+  struct rec::EnumTraits<E> {                                               \
+    static constexpr const char* typeName = #E;                             \
+    static constexpr auto names = std::to_array<const char*>({__VA_ARGS__}); \
+  };

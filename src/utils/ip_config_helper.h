@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The server host, taken from the stored server address at every call.
+class IPConfigHelper {
+ public:
+  static IPConfigHelper& instance();
+  QString getIP() const;
+  // The host part of a server address.
+  static QString hostOf(const QString& address);
+};
