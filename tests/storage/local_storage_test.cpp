@@ -1,0 +1,151 @@
+#include "cores/storage/local_storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+LineItemModel line(qint64 id) {
+  LineItemModel l;
+  l.id = id;
+  l.itemId = 100 + id;
+  l.name = QStringLiteral("Món %1").arg(id);
+  l.quantity = 1;
+  l.status = 4;
+  return l;
+}
+
+QList<qint64> ids(const QList<LineItemModel>& lines) {
+  QList<qint64> out;
+  for (const auto& l : lines) out << l.id;
+  return out;
+}
+
+class LocalStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    LocalStorage::initialize(dir.path());
+  }
+  QByteArray fileBytes() const {
+    QFile f(LocalStorage::filePath());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(LocalStorageTest, FreshStoreHasTheDefaults) {
+  EXPECT_EQ(LocalStorage::getApiUrl(), "");
+  EXPECT_EQ(LocalStorage::getToken(), "");
+  EXPECT_FALSE(LocalStorage::getDataLogin().has_value());
+  EXPECT_EQ(LocalStorage::getAppSettings(), AppSettings{});
+  EXPECT_TRUE(LocalStorage::getItemsPrintError().isEmpty());
+  EXPECT_EQ(LocalStorage::getTypeOrderWaiter(), 2);
+  EXPECT_FALSE(LocalStorage::getDeviceId().has_value());
+  EXPECT_FALSE(LocalStorage::checkQzxStatus());
+  EXPECT_FALSE(LocalStorage::checkKitchenManager());
+  EXPECT_EQ(LocalStorage::getPortRedis(), 80);
+  EXPECT_EQ(LocalStorage::getSecurityCode(), "862937");
+  EXPECT_FALSE(QFile::exists(LocalStorage::filePath()));  // nothing written until something changes
+}
+
+TEST_F(LocalStorageTest, LoginDataDrivesTheDerivedFlags) {
+  LoginResponse login;
+  login.restaurant = RestaurantModel{.id = 9};
+  LocalStorage::setDataLogin(login);
+  EXPECT_FALSE(LocalStorage::checkQzxStatus());  // restaurant without the flag
+  EXPECT_EQ(LocalStorage::getPortRedis(), 80);   // the answer's own default
+
+  login.restaurant->qzxStatus = true;
+  login.manager = true;
+  login.redisPort = 6380;
+  LocalStorage::setDataLogin(login);
+  EXPECT_TRUE(LocalStorage::checkQzxStatus());
+  EXPECT_TRUE(LocalStorage::checkKitchenManager());
+  EXPECT_EQ(LocalStorage::getPortRedis(), 6380);
+  EXPECT_EQ(LocalStorage::getDataLogin(), login);
+}
+
+TEST_F(LocalStorageTest, PrintErrorListAppendsAndDeletesById) {
+  LocalStorage::insertItemsPrintError({line(5)});
+  LocalStorage::insertItemsPrintError({line(5), line(7)});
+  EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{5, 5, 7}));
+
+  auto changed = line(5);
+  changed.status = 1;  // deletion goes by id, not by value
+  LocalStorage::deleteItemsPrintError({changed});
+  EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{7}));
+
+  const QByteArray before = fileBytes();
+  LocalStorage::deleteItemsPrintError({line(42)});
+  EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{7}));
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(LocalStorage::getItemsPrintError().first(), line(7));
+}
+
+TEST_F(LocalStorageTest, ValuesSurviveARestartAndTheFileIsOneJsonObject) {
+  LocalStorage::setApiUrl("http://192.168.1.20/api");
+  LocalStorage::setToken("tok");
+  LocalStorage::setTypeOrderWaiter(1);
+  AppSettings settings;
+  settings.boxSizeView = 420.0;
+  settings.billReturnType = BillReturnItemType::uppercase;
+  LocalStorage::setAppSettings(settings);
+  LocalStorage::insertItemsPrintError({line(3)});
+  LocalStorage::setToken("");  // logout keeps everything else
+
+  const Json file = Json::parse(fileBytes().toStdString());
+  ASSERT_TRUE(file.is_object());
+  for (auto it = file.begin(); it != file.end(); ++it) EXPECT_EQ(it.key().rfind("qzx.", 0), 0u) << it.key();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.json"});  // no temporary left over
+
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(LocalStorage::getApiUrl(), "http://192.168.1.20/api");
+  EXPECT_EQ(LocalStorage::getToken(), "");
+  EXPECT_EQ(LocalStorage::getTypeOrderWaiter(), 1);
+  EXPECT_EQ(LocalStorage::getAppSettings(), settings);
+  EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{3}));
+}
+
+TEST_F(LocalStorageTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+  LocalStorage::setApiUrl("http://10.0.0.1/api");
+  {
+    QFile f(LocalStorage::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{\"qzx.api_url_config\": \"http://10.0.0.1/api\", \"qzx.tok");  // cut off mid-write
+  }
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(LocalStorage::getApiUrl(), "");
+  const QStringList aside = QDir(dir.path()).entryList({"settings.json.unreadable-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QDir(dir.path()).filePath(aside.first()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kept.readAll().contains("http://10.0.0.1/api"));
+
+  // A non-object JSON value is no store either; an empty file is simply an empty store.
+  for (const QByteArray& content : {QByteArray("[1, 2]"), QByteArray("")}) {
+    QFile f(LocalStorage::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+    LocalStorage::initialize(dir.path());
+    EXPECT_EQ(LocalStorage::getToken(), "");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"settings.json.unreadable-*"}, QDir::Files).size(), 2);
+}
+
+TEST_F(LocalStorageTest, StoredValuesThatDoNotParseMakeTheReaderFail) {
+  {
+    QFile f(LocalStorage::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"qzx.settings": "{\"bill_return_type\": \"ByHeight\"}", "qzx.data_login": "not json"})");
+  }
+  LocalStorage::initialize(dir.path());
+  EXPECT_THROW(LocalStorage::getAppSettings(), rec::ArgumentError);
+  EXPECT_THROW(LocalStorage::getDataLogin(), rec::FormatError);
+}
