@@ -5,6 +5,12 @@ AppConfig& AppConfig::instance() {
   return config;
 }
 
+#include "cores/network/http_call_recorder.h"
 #include "cores/storage/local_storage.h"
 
 QString AppConfig::securityCode() const { return LocalStorage::getSecurityCode(); }
+
+HttpCallRecorder& AppConfig::recorder() {
+  static HttpCallRecorder calls;
+  return calls;
+}

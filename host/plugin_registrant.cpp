@@ -1,0 +1,37 @@
+#include "host/plugin_registrant.h"
+
+#include "plugins/audio_player/audio_player_plugin.h"
+#include "plugins/permission_handler/permission_handler_plugin.h"
+#include "plugins/screen_info/screen_info_plugin.h"
+#include "plugins/url_launcher/url_launcher_plugin.h"
+#include "plugins/vendor_database/vendor_database_plugins.h"
+#include "plugins/window_manager/window_manager_plugin.h"
+
+namespace qzx::host {
+
+namespace {
+
+struct PluginEntry {
+  const char* name;
+  void (*registerPlugin)(engine::PluginRegistrar*);
+};
+
+constexpr PluginEntry kPlugins[] = {
+    {kAudioPlayerPluginName, qzx_audio_player_register},
+    {kDocumentDatabasePluginName, qzx_document_database_register},
+    {kDatabaseCorePluginName, qzx_database_core_register},
+    {kPermissionHandlerPluginName, qzx_permission_handler_register},
+    {kScreenInfoPluginName, qzx_screen_info_register},
+    {kUrlLauncherPluginName, qzx_url_launcher_register},
+    {kWindowManagerPluginName, qzx_window_manager_register},
+};
+
+}  // namespace
+
+void registerPlugins(engine::Engine& engine) {
+  for (const PluginEntry& plugin : kPlugins) {
+    plugin.registerPlugin(engine.registrarForPlugin(QString::fromLatin1(plugin.name)));
+  }
+}
+
+}  // namespace qzx::host

@@ -1,0 +1,26 @@
+#include "cores/network/repositories/kitchen_done_repository.h"
+
+#include "configs/api_config.h"
+#include "cores/network/repositories/repository_support.h"
+
+using namespace repository_support;
+
+QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids) {
+  ErrorLogModel log = startLog(QStringLiteral("KitchenDone cancel"));
+  try {
+    const QString api = ApiConfig::cancelKitchenDone;
+    log.api = api;
+    log.modelInterface = Json(CommonResponse::getModelInterface().toStdString());
+    Json body = Json::object();
+    body["ids"] = Json::array();
+    for (const qint64 id : ids) body["ids"].push_back(id);
+    const QString requestBody = rec::dumpJson(body);
+    const HttpResponse response = co_await restClient().post(api, requestBody);
+    log.request = Json(requestBody.toStdString());
+    log.response = responseValue(response);
+    requireOk(response);
+    co_return CommonResponse::fromJson(bodyObject(response));
+  } catch (...) {
+    throw failure(log, std::current_exception());
+  }
+}

@@ -1,0 +1,86 @@
+#include "cores/network/repositories/line_item_repository.h"
+
+#include "configs/api_config.h"
+#include "cores/network/repositories/repository_support.h"
+#include "cores/network/responses/responses.h"
+
+using namespace repository_support;
+
+LineItemIdMap LineItemRepository::buildIdMap(const QList<LineItemModel>& lines) {
+  // Groups by parent, in the order each group first occurs.
+  QList<std::optional<qint64>> groupKeys;
+  QList<QList<qint64>> groupIds;
+  for (const auto& line : lines) {
+    const qsizetype at = groupKeys.indexOf(line.parentId);
+    if (at < 0) {
+      groupKeys.append(line.parentId);
+      groupIds.append(QList<qint64>{line.id});
+    } else {
+      groupIds[at].append(line.id);
+    }
+  }
+  LineItemIdMap map;
+  for (qsizetype g = 0; g < groupKeys.size(); ++g) {
+    if (!groupKeys[g]) {
+      for (const qint64 id : groupIds[g]) map.set(QString::number(id), QStringLiteral("[]"));
+    } else {
+      map.set(QString::number(*groupKeys[g]), listText(groupIds[g]));
+    }
+  }
+  return map;
+}
+
+Json LineItemRepository::buildUpdateStatusBody(const QList<LineItemModel>& lines, const LineItemIdMap& idMap,
+                                                qint64 status, std::optional<qint64> locationId) {
+  Json body = Json::object();
+  body["line_item_ids"] = idMap.toJson();
+  body["status"] = status;
+  if (status == 6) {
+    Json kitchens = Json::array();
+    for (const auto& line : LineItemIdsApiUtils::consistencyLineItemData(lines, idMap))
+      kitchens.push_back(Json{{"menu_item_id", line.itemId}, {"quantity", line.quantity - line.quantityCancel}});
+    body["kitchens"] = std::move(kitchens);
+  }
+  body["location_id"] = locationId ? Json(*locationId) : Json(nullptr);
+  return body;
+}
+
+QCoro::Task<UpdateStatusResult> LineItemRepositoryImpl::updateStatus(QList<LineItemModel> lines, qint64 status,
+                                                                     std::optional<qint64> locationId) {
+  ErrorLogModel log = startLog(QStringLiteral("updateStatus"));
+  try {
+    const QString api = ApiConfig::updateStatusItem;
+    log.api = api;
+    log.modelInterface = Json(CommonResponse::getModelInterface().toStdString());
+    const LineItemIdMap idMap = buildIdMap(lines);
+    const QString requestBody = rec::dumpJson(buildUpdateStatusBody(lines, idMap, status, locationId));
+    const HttpResponse response = co_await restClient().post(api, requestBody);
+    log.request = Json(requestBody.toStdString());
+    log.response = responseValue(response);
+    requireOk(response);
+    // Read only to check the answer's shape: "data" must be a text.
+    UpdateStatusItemResponse::fromJson(bodyObject(response));
+    co_return UpdateStatusResult{idMap, requestBody, responseValue(response)};
+  } catch (...) {
+    throw failure(log, std::current_exception());
+  }
+}
+
+QCoro::Task<> LineItemRepositoryImpl::confirmCancel(qint64 id, bool confirm) {
+  ErrorLogModel log = startLog(QStringLiteral("confirmCancel"));
+  try {
+    const QString api = ApiConfig::confirmCancelLineItem;
+    log.api = api;
+    log.modelInterface = Json(CommonResponse::getModelInterface().toStdString());
+    Json body = Json::object();
+    body["cancel_line_item_id"] = id;
+    body["confirm"] = confirm;
+    const QString requestBody = rec::dumpJson(body);
+    const HttpResponse response = co_await restClient().post(api, requestBody);
+    log.request = Json(requestBody.toStdString());
+    log.response = responseValue(response);
+    requireOk(response);  // the body is not read
+  } catch (...) {
+    throw failure(log, std::current_exception());
+  }
+}

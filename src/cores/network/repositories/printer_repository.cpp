@@ -1,0 +1,31 @@
+#include "cores/network/repositories/printer_repository.h"
+
+#include "configs/api_config.h"
+#include "cores/network/repositories/repository_support.h"
+
+using namespace repository_support;
+
+QCoro::Task<PrinterMainResponse> PrinterRepositoryImpl::getPrinterMain() {
+  ErrorLogModel log = startLog(QStringLiteral("QZX - getPrinterMain"));
+  try {
+    const QString api = ApiConfig::printerMain;
+    log.api = api;
+    const HttpResponse response = co_await restClient().get(api);
+    log.response = responseValue(response);
+    requireOk(response);
+    co_return PrinterMainResponse::fromJson(bodyObject(response));
+  } catch (...) {
+    throw failure(log, std::current_exception());
+  }
+}
+
+// The one operation without a diagnostic record.
+QCoro::Task<QList<PrinterLocationModel>> PrinterRepositoryImpl::getPrinterLocation() {
+  try {
+    const HttpResponse response = co_await restClient().get(ApiConfig::printerLocation);
+    requireOk(response);
+    co_return PrinterLocationReponse::fromJson(bodyObject(response)).printers;
+  } catch (...) {
+    throw failure(std::nullopt, std::current_exception());
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The one HTTP client of the server side: fixed JSON headers with the bearer token read at each
+// request, a time limit that answers a made-up 408 instead of failing, and every finished call
+// handed to the call recorder.
+
+#include "cores/network/http_call_recorder.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QNetworkAccessManager;
+
+struct HttpResponse {
+  int statusCode = 0;
+  HttpHeaders headers;  // names in lower case
+  QByteArray bodyBytes;
+  QString body;         // decoded by the charset of Content-Type, else as Latin-1
+
+  std::optional<QString> header(const QString& name) const;
+};
+
+// A failure of the exchange before an answer arrived. The text carries the words of the usual
+// socket errors ("Connection refused", "Connection reset by peer", "Network is unreachable",
+// "No route to host", "Connection failed") so that the error's text reads as the user expects.
+class HttpClientError : public std::runtime_error {
+ public:
+  HttpClientError(QNetworkReply::NetworkError code, const QString& text);
+  QNetworkReply::NetworkError code() const { return code_; }
+
+  // The text for a reply that failed with the given code and Qt's error string.
+  static QString describe(QNetworkReply::NetworkError code, const QString& qtText);
+
+ private:
+  QNetworkReply::NetworkError code_;
+};
+
+class RestClient {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit{90'000};
+
+  RestClient();
+  ~RestClient();
+  RestClient(const RestClient&) = delete;
+  RestClient& operator=(const RestClient&) = delete;
+
+  // GET with the caller's headers completed by the defaults (a default replaces a caller's header
+  // of the same name, compared without regard to case).
+  QCoro::Task<HttpResponse> get(QString uri, std::optional<HttpHeaders> headers = std::nullopt);
+  // POST of a JSON text, sent as UTF-8.
+  QCoro::Task<HttpResponse> post(QString uri, QString body);
+
+  // How long a caller waits for an answer before it receives the made-up 408.
+  void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+  std::chrono::milliseconds timeLimit() const { return timeLimit_; }
+  // Exchanges started and not yet finished, those past their time limit included.
+  qsizetype exchangesInFlight() const { return inFlight_; }
+
+  // Built afresh for each request; the token is read from the settings store at that moment.
+  static HttpHeaders defaultHeaders();
+  // Percent-encodes what a query may not hold ("[1, 2]" travels as %5B1,%202%5D).
+  static QUrl parseUri(const QString& uri);
+  // Decodes a body by the charset parameter of a Content-Type value.
+  static QString decodeBody(const QByteArray& bytes, const std::optional<QString>& contentType);
+
+ private:
+  // One platform client opens at most six connections to a host and queues the rest, so a few
+  // exchanges that never end would hold back every later request. Exchanges are spread over
+  // clients instead: each keeps its connections for reuse and never has more exchanges than
+  // connections.
+  struct Client {
+    std::unique_ptr<QNetworkAccessManager> manager;
+    int busy = 0;
+  };
+  static constexpr int kExchangesPerClient = 6;
+  Client& freeClient();
+  QCoro::Task<HttpResponse> send(QByteArray method, QString uri, HttpHeaders headers, std::optional<QString> body);
+
+  std::vector<std::unique_ptr<Client>> clients_;
+  std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
+  qsizetype inFlight_ = 0;
+};
+
+// The shared instance, made at first use and kept for the run.
+RestClient& restClient();

@@ -1,0 +1,8 @@
+#include "cores/providers/state_notifier.h"
+
+void StateNotifierBase::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  onDispose();
+  emit disposed();
+}

@@ -1,0 +1,321 @@
+#include "network_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kConnectionFailed = QStringLiteral("Kết nối  thất bại\nHãy kiểm tra lại kết nối mạng!");
+
+QString url(const FakePosServer& server, const QString& path) { return server.baseUrl() + path; }
+
+}  // namespace
+
+TEST_F(NetworkTest, GetAndPostCarryTheDefaultHeadersWithTheTokenOfThatMoment) {
+  server->setAnswer("GET", "/v1/printer-main", FakeAnswer::json(Json{{"data", Json::array()}}));
+  server->setAnswer("POST", "/v1/login", FakeAnswer::json(Json::object()));
+
+  await(restClient().get(url(*server, "/v1/printer-main")));
+  LocalStorage::setToken("tok-1");
+  await(restClient().post(url(*server, "/v1/login"), QStringLiteral("{\"email\":\"Bếp\"}")));
+
+  const auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 2);
+  const FakeRequest& get = requests[0];
+  EXPECT_EQ(get.header("Content-Type"), "application/json");
+  EXPECT_EQ(get.header("Accept"), "application/json");
+  // No token stored: the scheme with nothing after it (the server's parser trims the blank; the
+  // exact bytes are checked on a raw socket below).
+  ASSERT_TRUE(get.header("Authorization").has_value());
+  EXPECT_EQ(get.header("Authorization"), "Bearer");
+
+  const FakeRequest& post = requests[1];
+  EXPECT_EQ(post.header("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(post.header("Accept"), "application/json");
+  EXPECT_EQ(post.header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(post.body, QStringLiteral("{\"email\":\"Bếp\"}").toUtf8());
+}
+
+TEST_F(NetworkTest, WithoutATokenTheBearerValueKeepsItsBlankOnTheWire) {
+  QTcpServer raw;
+  ASSERT_TRUE(raw.listen(QHostAddress::LocalHost, 0));
+  QByteArray received;
+  QObject::connect(&raw, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = raw.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] {
+      received += socket->readAll();
+      if (received.contains("\r\n\r\n"))
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    });
+  });
+  const HttpResponse response =
+      await(restClient().get(QStringLiteral("http://127.0.0.1:%1/v1/printer-main").arg(raw.serverPort())));
+  EXPECT_EQ(response.statusCode, 200);
+  EXPECT_TRUE(received.contains("\r\nAuthorization: Bearer \r\n")) << received.constData();
+}
+
+TEST_F(NetworkTest, DefaultsReplaceCallerHeadersOfTheSameNameInAnyCase) {
+  LocalStorage::setToken("tok-2");
+  server->setAnswer("GET", "/v1/x", FakeAnswer::json(Json::object()));
+  const HttpHeaders caller{{"accept", "text/plain"},
+                           {"AUTHORIZATION", "Basic abc"},
+                           {"content-TYPE", "text/html"},
+                           {"x-status-order", "1"}};
+  await(restClient().get(url(*server, "/v1/x"), caller));
+
+  ASSERT_EQ(server->requests().size(), 1);
+  const FakeRequest& request = server->requests()[0];
+  int accepts = 0;
+  int authorizations = 0;
+  for (const auto& [name, value] : request.headers) {
+    if (name.compare("accept", Qt::CaseInsensitive) == 0) ++accepts;
+    if (name.compare("authorization", Qt::CaseInsensitive) == 0) ++authorizations;
+  }
+  EXPECT_EQ(accepts, 1);
+  EXPECT_EQ(authorizations, 1);
+  EXPECT_EQ(request.header("Accept"), "application/json");
+  EXPECT_EQ(request.header("Authorization"), "Bearer tok-2");
+  EXPECT_EQ(request.header("Content-Type"), "application/json");
+  EXPECT_EQ(request.header("x-status-order"), "1");
+}
+
+TEST_F(NetworkTest, BodyIsDecodedByTheNamedCharsetElseAsLatin1) {
+  const QByteArray bep = QStringLiteral("Bếp").toUtf8();
+  const QString asUtf8 = QStringLiteral("Bếp");
+  const QString asLatin1 = QString::fromLatin1(bep);
+  const QString asAscii = QStringLiteral("B\uFFFD\uFFFD\uFFFDp");
+  struct Case {
+    std::optional<QByteArray> contentType;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"application/json; charset=utf-8", asUtf8},
+      {"application/json; charset=UTF-8", asUtf8},
+      {"application/json;charset=\"utf-8\"", asUtf8},
+      {"application/json; charset=CsUtf8", asUtf8},
+      {"application/json; charset=utf8", asLatin1},  // not a registered name
+      {"application/json", asLatin1},
+      {std::nullopt, asLatin1},
+      {"text/plain; charset=iso-8859-1", asLatin1},
+      {"text/plain; charset=ISO_8859-1:1987", asLatin1},
+      {"text/plain; charset=l1", asLatin1},
+      {"text/plain; charset=windows-1252", asLatin1},
+      {"text/plain; charset=us-ascii", asAscii},
+      {"text/plain; charset=csASCII", asAscii},
+      {"text/plain; charset=ansi_x3.4-1968", asAscii},
+      {"text/plain; format=flowed; charset=utf-8", asUtf8},
+  };
+  for (const Case& c : cases) {
+    server->queueAnswer("GET", "/v1/text", FakeAnswer::raw(bep, 200, c.contentType));
+    const HttpResponse response = await(restClient().get(url(*server, "/v1/text")));
+    EXPECT_EQ(response.body, c.expected) << (c.contentType ? c.contentType->constData() : "no content type");
+    EXPECT_EQ(response.bodyBytes, bep);
+  }
+}
+
+TEST_F(NetworkTest, AnErrorStatusIsAnAnswerWithItsBody) {
+  for (const int status : {201, 204, 400, 401, 403, 404, 408, 429, 500, 502, 503}) {
+    const QByteArray body = status == 204 ? QByteArray() : QByteArray("{\"message\":\"m") + QByteArray::number(status) + "\"}";
+    server->queueAnswer("GET", "/v1/status", FakeAnswer::raw(body, status, QByteArray("application/json")));
+    const HttpResponse response = await(restClient().get(url(*server, "/v1/status")));
+    EXPECT_EQ(response.statusCode, status);
+    EXPECT_EQ(response.bodyBytes, body) << status;
+  }
+}
+
+TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLateAnswer) {
+  restClient().setTimeLimit(200ms);
+  server->setAnswer("GET", "/v1/slow", FakeAnswer::never());
+
+  QElapsedTimer clock;
+  clock.start();
+  const HttpResponse response = await(restClient().get(url(*server, "/v1/slow")));
+  const qint64 waited = clock.elapsed();
+  EXPECT_EQ(response.statusCode, 408);
+  EXPECT_EQ(response.body, "Connection Timeout");
+  EXPECT_TRUE(response.headers.isEmpty());
+  EXPECT_GE(waited, 190);
+  EXPECT_LT(waited, 5000);
+  EXPECT_TRUE(appConfig().recorder().calls().isEmpty());
+
+  // The exchange went on: the server still holds it and its answer reaches the recorder.
+  ASSERT_EQ(server->heldCount(), 1);
+  server->answerHeld(FakeAnswer::json(Json{{"late", true}}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !appConfig().recorder().calls().isEmpty(); }, 5000));
+  const HttpCall call = appConfig().recorder().calls().last();
+  EXPECT_EQ(call.statusCode, 200);
+  EXPECT_EQ(call.responseBody, "{\"late\":true}");
+  EXPECT_TRUE(call.afterTimeLimit);
+}
+
+TEST_F(NetworkTest, AnAnswerWithinTheLimitIsNotReplaced) {
+  restClient().setTimeLimit(2000ms);
+  server->setAnswer("GET", "/v1/slowish", FakeAnswer::json(Json{{"ok", 1}}).after(150ms));
+  const HttpResponse response = await(restClient().get(url(*server, "/v1/slowish")));
+  EXPECT_EQ(response.statusCode, 200);
+  EXPECT_EQ(response.body, "{\"ok\":1}");
+  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
+  EXPECT_FALSE(appConfig().recorder().calls()[0].afterTimeLimit);
+}
+
+TEST_F(NetworkTest, RequestsOverlapWithoutWaitingForOneAnother) {
+  restClient().setTimeLimit(3000ms);
+  server->setAnswer("GET", "/v1/held", FakeAnswer::never());
+  server->setAnswer("GET", "/v1/quick", FakeAnswer::json(Json{{"quick", true}}));
+
+  bool heldEnded = false;
+  auto runHeld = [&]() -> QCoro::Task<> {
+    co_await restClient().get(url(*server, "/v1/held"));
+    heldEnded = true;
+  };
+  auto held = runHeld();
+  const HttpResponse quick = await(restClient().get(url(*server, "/v1/quick")));
+  EXPECT_EQ(quick.statusCode, 200);
+  EXPECT_FALSE(heldEnded);
+  server->answerHeld(FakeAnswer::json(Json::object()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heldEnded; }, 5000));
+}
+
+TEST_F(NetworkTest, ExchangesThatNeverEndDoNotHoldBackLaterRequests) {
+  restClient().setTimeLimit(1000ms);
+  server->setAnswer("GET", "/v1/hung", FakeAnswer::never());
+  server->setAnswer("GET", "/v1/printer-main", FakeAnswer::json(Json{{"data", Json::array()}}));
+
+  constexpr int hung = 9;  // more than one platform client's connections to a host
+  std::vector<QCoro::Task<HttpResponse>> pending;
+  for (int i = 0; i < hung; ++i) pending.push_back(restClient().get(url(*server, "/v1/hung")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 900));
+  const HttpResponse later = await(restClient().get(url(*server, "/v1/printer-main")));
+  EXPECT_EQ(later.statusCode, 200);
+  for (auto& task : pending) EXPECT_EQ(await(std::move(task)).statusCode, 408);
+}
+
+TEST_F(NetworkTest, ARefusedConnectionFailsWithTheConnectionFailedText) {
+  const QString address = QStringLiteral("http://127.0.0.1:%1/v1/printer-main").arg(closedPort());
+  try {
+    await(restClient().get(address));
+    FAIL() << "a refused connection succeeded";
+  } catch (const HttpClientError& e) {
+    EXPECT_EQ(e.code(), QNetworkReply::ConnectionRefusedError);
+    EXPECT_EQ(AppException(errorText(e)).messageError(), kConnectionFailed);
+  }
+  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
+  EXPECT_FALSE(appConfig().recorder().calls()[0].statusCode.has_value());
+  EXPECT_TRUE(appConfig().recorder().calls()[0].error.contains("Connection refused"));
+}
+
+TEST_F(NetworkTest, AConnectionClosedWithoutAnAnswerReadsAsResetByPeer) {
+  QTcpServer dropper;
+  ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&dropper, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = dropper.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->abort(); });
+    }
+  });
+  const QString address = QStringLiteral("http://127.0.0.1:%1/v1/login").arg(dropper.serverPort());
+  try {
+    await(restClient().post(address, "{}"));
+    FAIL() << "a dropped connection succeeded";
+  } catch (const HttpClientError& e) {
+    EXPECT_TRUE(AppException(errorText(e))
+                    .messageError()
+                    .startsWith("Có lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!\nSự cố: "))
+        << e.what();
+  }
+}
+
+TEST(HttpClientErrorText, LowLevelFailuresReadAsTheUserTextOfTheirKind) {
+  const QString noRoute = QStringLiteral(
+      "Kết nối máy chủ thất bại\nVui lòng Kiểm tra lại:\n- Thiết bị đã kết nối wifi Order\n- Máy chủ (Máy tính thu ngân) "
+      "đã bật, có mạng & hoạt động bình thường");
+  const QString unreachable = QStringLiteral("Mạng không thể truy cập được\nHãy kiểm tra lại kết nối mạng!");
+  struct Case {
+    QNetworkReply::NetworkError code;
+    QString qtText;
+    QString expectedStart;
+  };
+  const Case cases[] = {
+      {QNetworkReply::ConnectionRefusedError, "Connection refused", kConnectionFailed},
+      {QNetworkReply::RemoteHostClosedError, "Remote host closed",
+       "Có lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!\nSự cố: Connection reset by peer"},
+      {QNetworkReply::HostNotFoundError, "Host pos.local not found", noRoute},
+      {QNetworkReply::TemporaryNetworkFailureError, "Temporary network failure.", unreachable},
+      {QNetworkReply::NetworkSessionFailedError, "Network session error.", unreachable},
+      {QNetworkReply::UnknownNetworkError, "Network unreachable", unreachable},
+      {QNetworkReply::UnknownNetworkError, "Host unreachable", noRoute},
+      {QNetworkReply::TimeoutError, "Socket operation timed out", kConnectionFailed},
+      {QNetworkReply::ProtocolUnknownError, "Protocol \"\" is unknown", kConnectionFailed},
+      {QNetworkReply::ProtocolFailure, "Invalid reply", kConnectionFailed},
+  };
+  for (const Case& c : cases) {
+    const QString text = HttpClientError::describe(c.code, c.qtText);
+    EXPECT_TRUE(text.contains(c.qtText)) << text.toStdString();
+    EXPECT_TRUE(AppException(text).messageError().startsWith(c.expectedStart))
+        << text.toStdString() << " -> " << AppException(text).messageError().toStdString();
+  }
+}
+
+TEST_F(NetworkTest, TheQueryTravelsPercentEncoded) {
+  server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(Json{{"data", Json::array()}}));
+  await(restClient().get(url(*server, "/v1/order-time?status=[1, 2, 3]&restaurant_id=null&q=Bếp")));
+  ASSERT_EQ(server->requests().size(), 1);
+  EXPECT_EQ(server->requests()[0].rawQuery, "status=%5B1,%202,%203%5D&restaurant_id=null&q=B%E1%BA%BFp");
+  EXPECT_EQ(server->requests()[0].queryValue("status"), "[1, 2, 3]");
+}
+
+TEST_F(NetworkTest, TheRecorderMasksThePasswordTheTokenAndTheBearerButTheWireDoesNot) {
+  LocalStorage::setToken("secret-token");
+  server->setAnswer("POST", "/v1/login",
+                    FakeAnswer::json(Json{{"status", 200}, {"token", "new-token"}, {"message", "ok"}}));
+  const QString body = QStringLiteral("{\"email\":\"bep1\",\"password\":\"p@ss\",\"role\":8}");
+  const HttpResponse response = await(restClient().post(url(*server, "/v1/login"), body));
+  EXPECT_TRUE(response.body.contains("new-token"));  // the caller gets the answer unchanged
+  EXPECT_EQ(server->requests()[0].bodyText(), body);
+
+  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
+  const HttpCall call = appConfig().recorder().calls()[0];
+  ASSERT_TRUE(call.requestBody.has_value());
+  EXPECT_EQ(rec::parseJson(*call.requestBody), Json::parse(R"({"email":"bep1","password":"******","role":8})"));
+  EXPECT_FALSE(call.responseBody.contains("new-token"));
+  EXPECT_TRUE(call.responseBody.contains("\"message\":\"ok\""));
+  EXPECT_FALSE(call.requestHeaders.value("Authorization").contains("secret-token"));
+  EXPECT_EQ(call.method, "POST");
+  EXPECT_EQ(call.statusCode, 200);
+}
+
+TEST(MaskJsonKeys, OnlyTopLevelKeysOfAnObjectAreMasked) {
+  struct Case {
+    QString body;
+    QString expected;
+  };
+  const Case cases[] = {
+      {R"({"email":"a","password":"x"})", R"({"email":"a","password":"******"})"},
+      {R"({"password":null})", R"({"password":"******"})"},
+      {R"({"user":{"password":"x"}})", R"({"user":{"password":"x"}})"},
+      {R"([{"password":"x"}])", R"([{"password":"x"}])"},
+      {"not json password", "not json password"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(maskJsonKeys(c.body, {"password"}), c.expected) << c.body.toStdString();
+}
+
+TEST(HttpCallRecorderBound, KeepsOnlyTheLatestCalls) {
+  HttpCallRecorder recorder(3);
+  for (int i = 0; i < 5; ++i) recorder.record(HttpCall{"GET", QString::number(i), {}, {}, 200, {}, {}, {}, false});
+  const auto calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_EQ(calls[0].url, "2");
+  EXPECT_EQ(calls[2].url, "4");
+
+  HttpCallRecorder& shared = appConfig().recorder();
+  shared.clear();
+  for (qsizetype i = 0; i < shared.capacity() + 10; ++i) shared.record(HttpCall{"GET", "u", {}, {}, 200, {}, {}, {}, false});
+  EXPECT_EQ(shared.calls().size(), shared.capacity());
+  EXPECT_LE(shared.capacity(), 1000);
+  shared.clear();
+}

@@ -1,0 +1,182 @@
+#include "support/fake_pos_server.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace {
+
+QString methodName(QHttpServerRequest::Method method) {
+  switch (method) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+    default: return QStringLiteral("OTHER");
+  }
+}
+
+QString routeKey(const QString& method, const QString& path) { return method.toUpper() + QLatin1Char(' ') + path; }
+
+void write(QHttpServerResponder& responder, const FakeAnswer& answer) {
+  responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
+  if (answer.contentType) responder.writeHeader(QByteArrayLiteral("Content-Type"), *answer.contentType);
+  for (const auto& [name, value] : answer.headers) responder.writeHeader(name, value);
+  responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
+  responder.writeBody(answer.body);
+}
+
+}  // namespace
+
+std::optional<QString> FakeRequest::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return QString::fromUtf8(value);
+  return std::nullopt;
+}
+
+std::optional<QString> FakeRequest::queryValue(const QString& key) const {
+  const QUrlQuery query(rawQuery);
+  if (!query.hasQueryItem(key)) return std::nullopt;
+  return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+FakeAnswer FakeAnswer::json(const Json& value, int status) {
+  FakeAnswer answer;
+  answer.status = status;
+  answer.body = QByteArray::fromStdString(value.dump());
+  return answer;
+}
+
+FakeAnswer FakeAnswer::raw(QByteArray body, int status, std::optional<QByteArray> contentType) {
+  FakeAnswer answer;
+  answer.status = status;
+  answer.body = std::move(body);
+  answer.contentType = std::move(contentType);
+  return answer;
+}
+
+FakeAnswer FakeAnswer::never() {
+  FakeAnswer answer;
+  answer.neverAnswer = true;
+  return answer;
+}
+
+FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const {
+  FakeAnswer answer = *this;
+  answer.delay = wait;
+  return answer;
+}
+
+// A responder kept for later, with a guard on its connection: the client may have gone meanwhile.
+struct FakePosServer::Held {
+  QHttpServerResponder responder;
+  QPointer<QTcpSocket> socket;
+  explicit Held(QHttpServerResponder&& r) : responder(std::move(r)), socket(responder.socket()) {}
+  void answer(const FakeAnswer& a) {
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) write(responder, a);
+  }
+};
+
+FakePosServer::FakePosServer(const QHostAddress& address, quint16 port, QObject* parent)
+    : QObject(parent), address_(address), server_(std::make_unique<QHttpServer>()) {
+  defaultAnswer_ = FakeAnswer::json(Json{{"message", "Not Found"}}, 404);
+  server_->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    onRequest(request, std::move(responder));
+  });
+  port_ = server_->listen(address, port);
+  if (port_ == 0) throw std::runtime_error("FakePosServer cannot listen on " + address.toString().toStdString());
+}
+
+FakePosServer::~FakePosServer() {
+  held_.clear();  // before the server and its connections go
+  server_.reset();
+}
+
+QString FakePosServer::baseUrl() const {
+  return QStringLiteral("http://%1:%2").arg(address_.toString()).arg(port_);
+}
+
+void FakePosServer::setAnswer(const QString& method, const QString& path, FakeAnswer answer) {
+  fixed_[routeKey(method, path)] = std::move(answer);
+}
+
+void FakePosServer::queueAnswer(const QString& method, const QString& path, FakeAnswer answer) {
+  queued_[routeKey(method, path)].push_back(std::move(answer));
+}
+
+void FakePosServer::setHandler(const QString& method, const QString& path, Handler handler) {
+  handlers_[routeKey(method, path)] = std::move(handler);
+}
+
+void FakePosServer::clearScripts() {
+  queued_.clear();
+  handlers_.clear();
+  fixed_.clear();
+  defaultHandler_ = nullptr;
+}
+
+QList<FakeRequest> FakePosServer::requestsTo(const QString& method, const QString& path) const {
+  QList<FakeRequest> out;
+  for (const auto& request : requests_)
+    if (request.method == method.toUpper() && request.path == path) out.append(request);
+  return out;
+}
+
+qsizetype FakePosServer::heldCount() const {
+  qsizetype count = 0;
+  for (const auto& held : held_)
+    if (held->socket) ++count;
+  return count;
+}
+
+void FakePosServer::answerHeld(const FakeAnswer& answer) {
+  auto held = std::move(held_);
+  held_.clear();
+  for (const auto& h : held) h->answer(answer);
+}
+
+FakeAnswer FakePosServer::answerFor(const FakeRequest& request) {
+  const QString key = routeKey(request.method, request.path);
+  if (auto it = queued_.find(key); it != queued_.end() && !it->second.empty()) {
+    FakeAnswer answer = std::move(it->second.front());
+    it->second.pop_front();
+    return answer;
+  }
+  if (auto it = handlers_.find(key); it != handlers_.end()) return it->second(request);
+  if (auto it = fixed_.find(key); it != fixed_.end()) return it->second;
+  if (defaultHandler_) return defaultHandler_(request);
+  return defaultAnswer_;
+}
+
+void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+  FakeRequest logged;
+  logged.method = methodName(request.method());
+  logged.path = request.url().path(QUrl::FullyEncoded);
+  logged.rawQuery = request.url().query(QUrl::FullyEncoded);
+  logged.headers = request.headers();
+  logged.body = request.body();
+  requests_.append(logged);
+
+  const FakeAnswer answer = answerFor(logged);
+  emit requestReceived();
+
+  if (!answer.neverAnswer && answer.delay.count() <= 0) {
+    write(responder, answer);
+    return;
+  }
+  auto held = std::make_shared<Held>(std::move(responder));
+  if (answer.neverAnswer) {
+    held_.push_back(std::move(held));
+    return;
+  }
+  QTimer::singleShot(answer.delay, this, [held, answer] { held->answer(answer); });
+}
