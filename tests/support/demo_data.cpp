@@ -98,20 +98,20 @@ class LineWriter {
  public:
   LineWriter(const PrinterSetup& setup) : setup_(setup) {}
 
-  Json line(const CallSpec& call, const LineSpec& spec) {
-    const Dish& d = dish(spec.dishId);
+  Json line(const CallSpec& call, const LineSpec& shape) {
+    const Dish& d = dish(shape.dishId);
     const qint64 id = nextId_++;
     Json parts = Json::array();
     if (!d.parts.isEmpty()) {
       for (qsizetype i = 0; i < d.parts.size(); ++i) {
         const auto& [partId, perCombo] = d.parts[i];
-        const qint64 status = i < spec.partStatuses.size() ? spec.partStatuses[i] : spec.status;
-        parts.push_back(plain(call, dish(partId), nextId_++, perCombo * spec.quantity, status, QString(), 0, false,
+        const qint64 status = i < shape.partStatuses.size() ? shape.partStatuses[i] : shape.status;
+        parts.push_back(plain(call, dish(partId), nextId_++, perCombo * shape.quantity, status, QString(), 0, false,
                               isDrink(dish(partId)), id));
       }
     }
-    Json out = plain(call, d, id, spec.quantity, spec.status, spec.notes, spec.quantityCancel, spec.cancel,
-                     spec.statusCook, std::nullopt);
+    Json out = plain(call, d, id, shape.quantity, shape.status, shape.notes, shape.quantityCancel, shape.cancel,
+                     shape.statusCook, std::nullopt);
     out["combo_items"] = parts;
     return out;
   }
@@ -309,7 +309,7 @@ Json orderTimeAnswer(const DateTime& now, const PrinterSetup& setup) {
   Json calls = Json::array();
   for (const auto& call : scenario()) {
     Json lines = Json::array();
-    for (const auto& spec : call.lines) lines.push_back(writer.line(call, spec));
+    for (const auto& shape : call.lines) lines.push_back(writer.line(call, shape));
     calls.push_back(Json{
         {"id", call.id},
         {"line_items", lines},

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "configs/enums.h"
+#include "models/order_time_model.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class PrinterConnection;
+
+// The return bill as an HTML page with the full Vietnamese texts, rendered by the local
+// browser, scaled to the paper and sent as a raster image: one image and one cut per table.
+class AppPrinterHtmlUtils {
+ public:
+  static QCoro::Task<QList<LineItemModel>> printBillReturnItems(QList<LineItemModel> lines, PrinterModel printer);
+  // True when the table's ticket was handed to the connection.
+  static QCoro::Task<bool> _printOneBill(QList<LineItemModel> lines, PrinterConnection* connection, QString tableName);
+  // Renders the bill and answers the ticket bytes; throws AppException "Lỗi tải ảnh bill" when
+  // no image comes out.
+  static QCoro::Task<QByteArray> _generatorBill(QList<LineItemModel> lines, QString notes, QString tableName);
+  // The table rows, one per line.
+  static QString _generatorItemsBillNormal(const QList<LineItemModel>& lines);
+
+  // The whole document of one bill.
+  static QString htmlDocument(const QList<LineItemModel>& lines, const QString& notes, const QString& tableName,
+                              qint64 fontSize, const QDateTime& now);
+  // Image width in dots: 372, 558 or 503.
+  static int paperDots(PaperSizeSetting paper);
+  // Decodes the rendered image, scales it to the paper and answers the raster ticket bytes.
+  static QByteArray rasterTicket(const QByteArray& encodedImage, int dots);
+
+  static QCoro::Task<std::optional<QString>> sendTicket(QList<LineItemModel> lines, PrinterConnection* connection,
+                                                        QString tableName);
+};

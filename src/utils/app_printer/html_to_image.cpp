@@ -1,0 +1,449 @@
+#include "utils/app_printer/html_to_image.h"
+
+#include "utils/app_printer/signal_wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kStartTimeout = 20s;
+constexpr auto kCommandTimeout = 15s;
+
+// Waits until the document and its fonts are loaded, then measures the body's offset box, grown
+// to what overflows it: a row that does not fit the receipt must not lose its last columns.
+const char* kMeasureScript = R"JS(new Promise(resolve => {
+  const measure = () => document.fonts.ready.then(() => {
+    const b = document.body;
+    const range = document.createRange();
+    range.selectNodeContents(b);
+    const content = range.getBoundingClientRect();
+    resolve([Math.max(b.offsetWidth, Math.ceil(content.right)), Math.max(b.offsetHeight, Math.ceil(content.bottom))]);
+  });
+  if (document.readyState === 'complete') measure();
+  else window.addEventListener('load', measure, {once: true});
+}))JS";
+
+std::chrono::milliseconds left(const QElapsedTimer& clock, std::chrono::milliseconds limit) {
+  return std::max(0ms, limit - std::chrono::milliseconds(clock.elapsed()));
+}
+
+bool isLoopback(const QUrl& url) {
+  const QString host = url.host();
+  return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+}
+
+}  // namespace
+
+HtmlToImage& HtmlToImage::instance() {
+  static QPointer<HtmlToImage> shared;
+  if (!shared) shared = new HtmlToImage(QCoreApplication::instance());
+  return *shared;
+}
+
+HtmlToImage::HtmlToImage(QObject* parent) : QObject(parent) {}
+
+HtmlToImage::~HtmlToImage() { stop(); }
+
+QString HtmlToImage::findBrowser() {
+  const QString fromEnv = qEnvironmentVariable("QZX_CHROMIUM");
+  if (!fromEnv.isEmpty()) return QFileInfo(fromEnv).isExecutable() ? fromEnv : QString();
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable", "chrome", "msedge"}) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!found.isEmpty()) return found;
+  }
+#ifdef Q_OS_WIN
+  for (const QString& base : {qEnvironmentVariable("ProgramFiles"), qEnvironmentVariable("ProgramFiles(x86)"),
+                              qEnvironmentVariable("LOCALAPPDATA")}) {
+    if (base.isEmpty()) continue;
+    for (const char* rel : {"/Google/Chrome/Application/chrome.exe", "/Chromium/Application/chrome.exe",
+                            "/Microsoft/Edge/Application/msedge.exe"}) {
+      const QString path = base + QString::fromLatin1(rel);
+      if (QFileInfo(path).isExecutable()) return path;
+    }
+  }
+#endif
+  return {};
+}
+
+void HtmlToImage::setBrowserProgram(std::optional<QString> program) { program_ = std::move(program); }
+
+qint64 HtmlToImage::browserProcessId() const {
+  return process_ && process_->state() == QProcess::Running ? process_->processId() : 0;
+}
+
+bool HtmlToImage::connected() const {
+  return socket_ && socket_->state() == QAbstractSocket::ConnectedState && process_ &&
+         process_->state() == QProcess::Running;
+}
+
+void HtmlToImage::shutdown() {
+  stop();
+  emit changed();
+}
+
+void HtmlToImage::stop() {
+  ++generation_;
+  const bool graceful = connected();
+  if (socket_) {
+    socket_->disconnect(this);
+    if (graceful) {
+      // A browser that closes itself takes its helper processes with it.
+      Json close = Json::object();
+      close["id"] = nextId_++;
+      close["method"] = "Browser.close";
+      socket_->sendTextMessage(rec::dumpJson(close));
+      socket_->flush();
+    }
+    socket_->abort();
+    socket_->deleteLater();
+    socket_ = nullptr;
+  }
+  if (process_) {
+    process_->disconnect(this);
+    if (process_->state() != QProcess::NotRunning && !(graceful && process_->waitForFinished(3000))) {
+      process_->kill();
+      process_->waitForFinished(3000);
+    }
+    process_->deleteLater();
+    process_ = nullptr;
+  }
+  if (profile_) {
+    const QString path = profile_->path();
+    profile_->setAutoRemove(false);
+    profile_.reset();
+    // Helpers of a killed browser may still write for a moment.
+    if (!QDir(path).removeRecursively())
+      QTimer::singleShot(2000, [path] { QDir(path).removeRecursively(); });
+  }
+  answers_.clear();
+  spare_.reset();
+  preparing_ = false;
+}
+
+QCoro::Task<bool> HtmlToImage::ensureBrowser() {
+  QElapsedTimer clock;
+  clock.start();
+  while (starting_) {
+    const auto wait = left(clock, kStartTimeout + 5s);
+    if (wait <= 0ms) co_return false;
+    co_await signalOrTimeout(this, &HtmlToImage::changed, wait);
+  }
+  if (connected()) co_return true;
+  starting_ = true;
+  const bool ok = co_await startBrowser();
+  starting_ = false;
+  if (!ok) shutdown();
+  emit changed();
+  co_return ok;
+}
+
+QCoro::Task<bool> HtmlToImage::startBrowser() {
+  shutdown();
+  const QString program = program_.value_or(findBrowser());
+  if (program.isEmpty() || !QFileInfo(program).isExecutable()) co_return false;
+
+  profile_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qzx-chromium-XXXXXX"));
+  if (!profile_->isValid()) co_return false;
+
+  const quint64 generation = generation_;
+  process_ = new QProcess(this);
+  process_->setProgram(program);
+  process_->setArguments({
+      QStringLiteral("--headless"),
+      QStringLiteral("--no-sandbox"),
+      QStringLiteral("--disable-gpu"),
+      QStringLiteral("--disable-background-networking"),
+      QStringLiteral("--disable-component-update"),
+      QStringLiteral("--no-first-run"),
+      // New pages start at the emulated size, so the override below has little to redo.
+      QStringLiteral("--window-size=1280,1024"),
+      QStringLiteral("--force-device-scale-factor=3"),
+      QStringLiteral("--user-data-dir=") + profile_->path(),
+      // Anything that tries the network anyway meets a proxy that is not there.
+      QStringLiteral("--proxy-server=127.0.0.1:9"),
+      QStringLiteral("--proxy-bypass-list=<-loopback>"),
+      QStringLiteral("--remote-debugging-address=127.0.0.1"),
+      QStringLiteral("--remote-debugging-port=0"),
+      QStringLiteral("about:blank"),
+  });
+  process_->setStandardOutputFile(QProcess::nullDevice());
+#ifdef Q_OS_LINUX
+  // The browser must not outlive us, even when we crash.
+  process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+  startOutput_.clear();
+  QProcess* process = process_;
+  connect(process, &QProcess::readyReadStandardError, this, [this, process] {
+    const QByteArray chunk = process->readAllStandardError();
+    if (starting_ && startOutput_.size() < 1 << 20) startOutput_ += chunk;  // later chatter is dropped
+  });
+  connect(process, &QProcess::finished, this, [this, process] {
+    if (process == process_) shutdown();
+  });
+  process->start();
+  {
+    QElapsedTimer clock;
+    clock.start();
+    while (generation == generation_ && process->state() == QProcess::Starting) {
+      const auto wait = left(clock, 10s);
+      if (wait <= 0ms) break;
+      co_await signalOrTimeout(process, &QProcess::stateChanged, wait);
+    }
+  }
+  if (generation != generation_ || process->state() != QProcess::Running) co_return false;
+
+  // The browser names its DevTools address on stderr and in DevToolsActivePort.
+  static const QRegularExpression listening(QStringLiteral("DevTools listening on (ws://\\S+)"));
+  const QString portFile = QDir(profile_->path()).filePath(QStringLiteral("DevToolsActivePort"));
+  QUrl url;
+  QElapsedTimer clock;
+  clock.start();
+  while (url.isEmpty()) {
+    if (generation != generation_ || process->state() != QProcess::Running) co_return false;
+    const auto match = listening.match(QString::fromUtf8(startOutput_));
+    if (match.hasMatch()) {
+      url = QUrl(match.captured(1));
+      break;
+    }
+    QFile file(portFile);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> parts = file.readAll().split('\n');
+      if (parts.size() >= 2 && !parts[0].trimmed().isEmpty() && !parts[1].trimmed().isEmpty()) {
+        url = QUrl(QStringLiteral("ws://127.0.0.1:") + QString::fromLatin1(parts[0].trimmed()) +
+                   QString::fromLatin1(parts[1].trimmed()));
+        break;
+      }
+    }
+    const auto wait = left(clock, kStartTimeout);
+    if (wait <= 0ms) co_return false;
+    co_await signalOrTimeout(process, &QProcess::readyReadStandardError, std::min<std::chrono::milliseconds>(wait, 200ms));
+  }
+  startOutput_.clear();
+  if (!url.isValid() || !isLoopback(url)) co_return false;
+
+  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  QWebSocket* socket = socket_;
+  socket->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+  connect(socket, &QWebSocket::textMessageReceived, this, &HtmlToImage::onMessage);
+  connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+    if (socket == socket_) shutdown();
+  });
+  socket->open(url);
+  {
+    QElapsedTimer clock;
+    clock.start();
+    while (generation == generation_ && socket->state() != QAbstractSocket::ConnectedState &&
+           socket->state() != QAbstractSocket::UnconnectedState) {
+      const auto wait = left(clock, 10s);
+      if (wait <= 0ms) break;
+      co_await signalOrTimeout(socket, &QWebSocket::stateChanged, wait);
+    }
+  }
+  co_return generation == generation_ && connected();
+}
+
+void HtmlToImage::onMessage(const QString& text) {
+  // Nothing may throw through the socket's signal.
+  try {
+    const Json message = rec::parseJson(text);
+    if (!message.is_object()) return;
+    const auto id = message.find("id");
+    if (id != message.end()) {
+      if (id->is_number_integer() && pending_.count(id->get<qint64>())) {
+        answers_[id->get<qint64>()] = message;
+        emit changed();
+      }
+      return;
+    }
+    const auto method = message.find("method");
+    if (method == message.end() || !method->is_string() || *method != "Fetch.requestPaused") return;
+    // The page may load nothing but the document we gave it.
+    Json params = Json::object();
+    params["requestId"] = message.at("params").at("requestId");
+    params["errorReason"] = "BlockedByClient";
+    Json answer = Json::object();
+    answer["id"] = nextId_++;
+    answer["method"] = "Fetch.failRequest";
+    answer["params"] = params;
+    if (message.contains("sessionId")) answer["sessionId"] = message.at("sessionId");
+    if (socket_) socket_->sendTextMessage(rec::dumpJson(answer));
+  } catch (const std::exception& e) {
+    qWarning("DevTools message not understood: %s", e.what());
+  }
+}
+
+QCoro::Task<std::optional<Json>> HtmlToImage::call(QString method, Json params, QString sessionId,
+                                                   std::chrono::milliseconds timeout) {
+  if (!connected()) co_return std::nullopt;
+  const qint64 id = nextId_++;
+  const quint64 generation = generation_;
+  Json message = {{"id", id}, {"method", method.toStdString()}, {"params", std::move(params)}};
+  if (!sessionId.isEmpty()) message["sessionId"] = sessionId.toStdString();
+  pending_.insert(id);
+  socket_->sendTextMessage(rec::dumpJson(message));
+
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<Json> result;
+  while (true) {
+    if (auto it = answers_.find(id); it != answers_.end()) {
+      if (it->second.contains("result") && !it->second.contains("error")) result = std::move(it->second["result"]);
+      answers_.erase(it);
+      break;
+    }
+    if (generation != generation_) break;
+    const auto wait = left(clock, timeout);
+    if (wait <= 0ms) {
+      timedOut_ = true;
+      break;
+    }
+    co_await signalOrTimeout(this, &HtmlToImage::changed, wait);
+  }
+  pending_.erase(id);
+  co_return result;
+}
+
+namespace {
+
+// Builds command parameters outside co_await expressions (g++ 12 cannot keep braced
+// initialiser lists alive across a suspension).
+Json object(std::initializer_list<std::pair<const char*, Json>> members) {
+  Json out = Json::object();
+  for (const auto& [key, value] : members) out[key] = value;
+  return out;
+}
+
+}  // namespace
+
+QCoro::Task<QByteArray> HtmlToImage::render(QString html) {
+  try {
+    const bool ready = co_await ensureBrowser();
+    if (!ready) co_return QByteArray();
+    timedOut_ = false;
+    const std::optional<Page> page = co_await takePage();
+    if (!page) {
+      if (timedOut_) shutdown();
+      co_return QByteArray();
+    }
+    QByteArray png = co_await renderInPage(*page, html);
+    const bool hung = timedOut_;
+    const Json closeParams = object({{"targetId", page->targetId.toStdString()}});
+    co_await call(QStringLiteral("Target.closeTarget"), closeParams, {}, 5s);
+    if (hung || timedOut_) {
+      shutdown();  // a browser that stops answering is replaced
+    } else {
+      prepareSpare();  // the next document's page gets ready meanwhile
+    }
+    co_return png;
+  } catch (...) {
+    co_return QByteArray();
+  }
+}
+
+QCoro::Task<std::optional<HtmlToImage::Page>> HtmlToImage::openPage() {
+  std::optional<Page> page;
+  try {
+    const quint64 generation = generation_;
+    const Json createParams = object({{"url", "about:blank"}});
+    const auto created = co_await call(QStringLiteral("Target.createTarget"), createParams, {}, kCommandTimeout);
+    if (!created) co_return page;
+    const std::string targetId = created->at("targetId").get<std::string>();
+    const Json attachParams = object({{"targetId", targetId}, {"flatten", true}});
+    const auto attached = co_await call(QStringLiteral("Target.attachToTarget"), attachParams, {}, kCommandTimeout);
+    if (!attached) co_return page;
+    const QString session = QString::fromStdString(attached->at("sessionId").get<std::string>());
+
+    // Every request of the page fails; then the layout it is rendered with.
+    Json patterns = Json::array();
+    patterns.push_back(object({{"urlPattern", "*"}}));
+    const std::pair<const char*, Json> setup[] = {
+        {"Fetch.enable", object({{"patterns", patterns}})},
+        {"Emulation.setDeviceMetricsOverride",
+         object({{"width", 1280}, {"height", 1024}, {"deviceScaleFactor", 3}, {"mobile", false}})},
+        {"Emulation.setEmulatedMedia", object({{"media", "print"}})},
+    };
+    for (const auto& [method, params] : setup) {
+      const auto done = co_await call(QString::fromLatin1(method), params, session, kCommandTimeout);
+      if (!done) co_return page;
+    }
+    const auto tree = co_await call(QStringLiteral("Page.getFrameTree"), Json::object(), session, kCommandTimeout);
+    if (!tree) co_return page;
+    page = Page{QString::fromStdString(targetId), session,
+                QString::fromStdString(tree->at("frameTree").at("frame").at("id").get<std::string>()), generation};
+  } catch (...) {
+    page.reset();
+  }
+  co_return page;
+}
+
+QCoro::Task<std::optional<HtmlToImage::Page>> HtmlToImage::takePage() {
+  QElapsedTimer clock;
+  clock.start();
+  while (preparing_) {
+    const auto wait = left(clock, kCommandTimeout);
+    if (wait <= 0ms) break;
+    co_await signalOrTimeout(this, &HtmlToImage::changed, wait);
+  }
+  std::optional<Page> page = std::exchange(spare_, std::nullopt);
+  if (page && page->generation == generation_) co_return page;
+  page = co_await openPage();
+  co_return page;
+}
+
+QCoro::Task<> HtmlToImage::prepareSpare() {
+  if (preparing_ || spare_ || !connected()) co_return;
+  preparing_ = true;
+  const quint64 generation = generation_;
+  std::optional<Page> page = co_await openPage();
+  preparing_ = false;
+  if (page && generation == generation_) spare_ = page;
+  emit changed();
+}
+
+QCoro::Task<QByteArray> HtmlToImage::renderInPage(Page page, QString html) {
+  try {
+    const QString session = page.sessionId;
+    const Json contentParams = object({{"frameId", page.frameId.toStdString()}, {"html", html.toStdString()}});
+    const auto loaded = co_await call(QStringLiteral("Page.setDocumentContent"), contentParams, session, kCommandTimeout);
+    if (!loaded) co_return QByteArray();
+
+    const Json measureParams = object({{"expression", kMeasureScript}, {"awaitPromise", true}, {"returnByValue", true}});
+    const auto measured = co_await call(QStringLiteral("Runtime.evaluate"), measureParams, session, kCommandTimeout);
+    if (!measured) co_return QByteArray();
+    const Json& box = measured->at("result").at("value");
+    const double width = box.at(0).get<double>();
+    const double height = box.at(1).get<double>();
+    if (width <= 0 || height <= 0) co_return QByteArray();
+
+    // Beyond the viewport only when the bill is larger than it: that path lays the page out again.
+    const Json shotParams =
+        object({{"format", "png"},
+                {"clip", object({{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"scale", 1}})},
+                {"captureBeyondViewport", height > 1024 || width > 1280},
+                {"optimizeForSpeed", true}});
+    const auto shot = co_await call(QStringLiteral("Page.captureScreenshot"), shotParams, session, kCommandTimeout);
+    if (!shot) co_return QByteArray();
+    co_return QByteArray::fromBase64(QByteArray::fromStdString(shot->at("data").get<std::string>()));
+  } catch (...) {
+    co_return QByteArray();
+  }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// Renders an HTML document to PNG bytes in a local headless Chromium, driven over its DevTools
+// protocol. One browser for the run, started at first use with a fresh profile folder, reused
+// while it stays connected and started again once it has gone. Each document gets its own page,
+// closed afterwards (the next page is made ready while the browser is idle). The page can load
+// nothing but the document: every request it makes fails.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "models/record/json_value.h"
+
+class QProcess;
+class QTemporaryDir;
+class QWebSocket;
+
+class HtmlToImage : public QObject {
+  Q_OBJECT
+
+ public:
+  static HtmlToImage& instance();
+  ~HtmlToImage() override;
+
+  // PNG bytes of the body's box (with whatever overflows it), laid out 1280x1024 CSS px at
+  // device scale 3 with print media; empty when no browser is found or anything fails.
+  QCoro::Task<QByteArray> render(QString html);
+
+  // The browser program: $QZX_CHROMIUM, else the first Chromium-family browser on the PATH
+  // (and the usual install folders on Windows); empty when there is none.
+  static QString findBrowser();
+  // Tests point this at a program of their choosing; none restores the lookup.
+  void setBrowserProgram(std::optional<QString> program);
+  // The running browser's process id, 0 when none runs.
+  qint64 browserProcessId() const;
+  // Stops the browser; the next render starts a fresh one.
+  void shutdown();
+
+ signals:
+  // A DevTools message arrived, or the browser started or went.
+  void changed();
+
+ private:
+  explicit HtmlToImage(QObject* parent);
+
+  QCoro::Task<bool> ensureBrowser();
+  QCoro::Task<bool> startBrowser();
+  // A fresh page (target) made ready for one document: requests blocked, layout emulated.
+  struct Page {
+    QString targetId;
+    QString sessionId;
+    QString frameId;
+    quint64 generation = 0;
+  };
+  QCoro::Task<std::optional<Page>> openPage();
+  // The page prepared ahead, or a new one.
+  QCoro::Task<std::optional<Page>> takePage();
+  // Prepares the next document's page in the background.
+  QCoro::Task<> prepareSpare();
+  QCoro::Task<QByteArray> renderInPage(Page page, QString html);
+  // Sends a command and waits for its answer; none on an error answer, time-out or lost browser.
+  QCoro::Task<std::optional<Json>> call(QString method, Json params, QString sessionId,
+                                        std::chrono::milliseconds timeout);
+  void onMessage(const QString& text);
+  bool connected() const;
+  void stop();
+
+  QProcess* process_ = nullptr;
+  QWebSocket* socket_ = nullptr;
+  std::unique_ptr<QTemporaryDir> profile_;
+  QByteArray startOutput_;
+  bool starting_ = false;
+  bool timedOut_ = false;
+  quint64 generation_ = 0;  // changes whenever a browser starts or goes
+  qint64 nextId_ = 1;
+  std::unordered_set<qint64> pending_;
+  std::unordered_map<qint64, Json> answers_;
+  std::optional<QString> program_;
+  std::optional<Page> spare_;
+  bool preparing_ = false;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+// Reads the ESC/POS bytes our builder sends back into tickets as a cook would see them: lines
+// of text segments with their styles and positions, raster images, and cuts. Bytes it does not
+// know make it throw EscPosDecodeError naming the offset.
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+struct EscPosDecodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct DecodedStyle {
+  int align = 0;  // 0 left, 1 centre, 2 right
+  bool bold = false;
+  bool underline = false;
+  int font = 0;  // 0 font A, 1 font B
+  int width = 1;
+  int height = 1;
+  std::optional<int> codePage;  // the last ESC t, none before the first
+  friend bool operator==(const DecodedStyle&, const DecodedStyle&) = default;
+};
+
+struct DecodedSegment {
+  int position = 0;  // ESC $ dots; text after an LF inside a segment starts at 0, after a mid-text style change -1
+  QString text;
+  DecodedStyle style;
+};
+
+// One printed line: text segments, or a raster image.
+struct DecodedLine {
+  QList<DecodedSegment> segments;
+  std::optional<QImage> image;
+
+  bool isImage() const { return image.has_value(); }
+  // The segment texts one after another.
+  QString text() const;
+  // The segment texts, each trimmed: the columns of a row.
+  QStringList cells() const;
+};
+
+struct DecodedTicket {
+  QList<DecodedLine> lines;  // in printing order, blank lines included
+  bool cut = false;
+  int lineSpacingCommands = 0;  // ESC 3 / ESC 2 seen
+
+  QList<QImage> images() const;
+  // Texts of the lines, blank lines left out.
+  QStringList texts() const;
+  // The first text line whose text contains `needle`, or none.
+  const DecodedLine* find(const QString& needle) const;
+};
+
+class EscPosDecoder {
+ public:
+  // Splits the bytes at every cut; trailing bytes after the last cut form a ticket without cut.
+  static QList<DecodedTicket> decode(const QByteArray& bytes);
+};
