@@ -1,0 +1,167 @@
+#include "cores/network/redis_subscriber.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <hiredis/hiredis.h>
+
+namespace {
+
+QByteArray scalarText(const redisReply* r) {
+  switch (r->type) {
+    case REDIS_REPLY_STRING:
+    case REDIS_REPLY_STATUS:
+    case REDIS_REPLY_ERROR:
+      return QByteArray(r->str, static_cast<qsizetype>(r->len));
+    case REDIS_REPLY_INTEGER:
+      return QByteArray::number(static_cast<qint64>(r->integer));
+    default:
+      return {};
+  }
+}
+
+QList<QByteArray> arrayElements(const redisReply* r) {
+  QList<QByteArray> out;
+  out.reserve(static_cast<qsizetype>(r->elements));
+  for (size_t i = 0; i < r->elements; ++i) out << scalarText(r->element[i]);
+  return out;
+}
+
+struct ReplyDeleter {
+  void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+
+}  // namespace
+
+RedisSubscriber::RedisSubscriber(QObject* parent) : QObject(parent) {}
+
+RedisSubscriber::~RedisSubscriber() { release(); }
+
+QByteArray RedisSubscriber::command(const QList<QByteArray>& parts) {
+  QByteArray out = '*' + QByteArray::number(parts.size()) + "\r\n";
+  for (const auto& part : parts) out += '$' + QByteArray::number(part.size()) + "\r\n" + part + "\r\n";
+  return out;
+}
+
+void RedisSubscriber::open(const QString& host, qint64 port, const QByteArray& channel) {
+  if (phase_ != Phase::idle) return;
+  phase_ = Phase::connecting;
+  channel_ = channel;
+  if (port < 1 || port > 65535) {
+    // Failed like any other attempt: later, never inside open().
+    QTimer::singleShot(0, this, [this, port] { finish(QStringLiteral("invalid port %1").arg(port), false); });
+    return;
+  }
+  reader_ = redisReaderCreate();
+  socket_ = new QTcpSocket(this);
+  connect(socket_, &QTcpSocket::connected, this, &RedisSubscriber::onConnected);
+  connect(socket_, &QTcpSocket::readyRead, this, &RedisSubscriber::onReadyRead);
+  connect(socket_, &QTcpSocket::errorOccurred, this, &RedisSubscriber::onSocketError);
+  connect(socket_, &QTcpSocket::disconnected, this, &RedisSubscriber::onDisconnected);
+  socket_->connectToHost(host, static_cast<quint16>(port));
+}
+
+void RedisSubscriber::close() {
+  if (phase_ == Phase::idle || phase_ == Phase::finished) {
+    phase_ = Phase::finished;
+    return;
+  }
+  if (phase_ == Phase::subscribed && socket_) {
+    socket_->write(command({QByteArrayLiteral("UNSUBSCRIBE"), channel_}));
+    socket_->flush();
+  }
+  phase_ = Phase::finished;
+  release();
+}
+
+void RedisSubscriber::onConnected() {
+  if (phase_ != Phase::connecting) return;
+  phase_ = Phase::subscribing;
+  socket_->write(command({QByteArrayLiteral("SUBSCRIBE"), channel_}));
+}
+
+void RedisSubscriber::onReadyRead() {
+  if (!socket_ || !reader_) return;
+  const QByteArray data = socket_->readAll();
+  if (phase_ != Phase::subscribing && phase_ != Phase::subscribed) return;
+  if (redisReaderFeed(reader_, data.constData(), static_cast<size_t>(data.size())) != REDIS_OK) {
+    finish(QString::fromUtf8(reader_->errstr), false);
+    return;
+  }
+  QPointer<RedisSubscriber> self(this);
+  while (self && reader_ && (phase_ == Phase::subscribing || phase_ == Phase::subscribed)) {
+    void* raw = nullptr;
+    if (redisReaderGetReply(reader_, &raw) != REDIS_OK) {
+      finish(QStringLiteral("Protocol error: ") + QString::fromUtf8(reader_->errstr), false);
+      return;
+    }
+    if (!raw) return;  // wait for more bytes
+    std::unique_ptr<redisReply, ReplyDeleter> reply(static_cast<redisReply*>(raw));
+    if (reply->type == REDIS_REPLY_ERROR) {
+      finish(QString::fromUtf8(scalarText(reply.get())), false);
+      return;
+    }
+    if (reply->type != REDIS_REPLY_ARRAY) {
+      // Only arrays are pushed to a subscriber; anything else before the confirmation means no Redis here.
+      if (phase_ == Phase::subscribing) {
+        finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
+        return;
+      }
+      continue;
+    }
+    QList<QByteArray> elements = arrayElements(reply.get());
+    reply.reset();
+    if (phase_ == Phase::subscribing) {
+      if (elements.size() < 2 || elements[0].toLower() != "subscribe" || elements[1] != channel_) {
+        finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
+        return;
+      }
+      phase_ = Phase::subscribed;
+      emit subscribed();
+    } else {
+      emit message(elements);
+    }
+  }
+}
+
+void RedisSubscriber::onSocketError() {
+  if (!socket_) return;
+  if (phase_ == Phase::subscribed && socket_->error() == QAbstractSocket::RemoteHostClosedError) {
+    finish({}, true);
+    return;
+  }
+  finish(socket_->errorString(), false);
+}
+
+void RedisSubscriber::onDisconnected() {
+  if (phase_ == Phase::subscribed)
+    finish({}, true);
+  else
+    finish(QStringLiteral("connection closed before the subscription was confirmed"), false);
+}
+
+void RedisSubscriber::finish(const QString& error, bool ended) {
+  if (phase_ == Phase::idle || phase_ == Phase::finished) return;
+  const bool wasSubscribed = phase_ == Phase::subscribed;
+  phase_ = Phase::finished;
+  release();
+  if (!wasSubscribed)
+    emit failed(error);
+  else if (ended)
+    emit streamEnded();
+  else
+    emit streamError(error);
+}
+
+void RedisSubscriber::release() {
+  if (socket_) {
+    QTcpSocket* socket = std::exchange(socket_, nullptr);
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();  // may be inside one of its own signals
+  }
+  if (reader_) {
+    redisReaderFree(std::exchange(reader_, nullptr));
+  }
+}

@@ -1,0 +1,140 @@
+#include "features/pages/dish_control/dish_control_notifier.h"
+
+#include "configs/app_config.h"
+#include "cores/network/app_exception.h"
+#include "cores/providers/app_providers.h"
+#include "cores/providers/async_value.h"
+#include "cores/storage/local_storage.h"
+
+#include <QSet>
+
+const NotifierProvider<DishControlNotifier> dishControlProvider{
+    "dishControlProvider", ProviderLifetime::AutoDispose,
+    [](ProviderRef ref) { return std::make_unique<DishControlNotifier>(ref.read(productRepositoryProvider)); }};
+
+CategoryModel DishControlNotifier::allCategory() {
+  CategoryModel all;
+  all.id = -1;
+  all.title = QStringLiteral("Tất cả");
+  return all;
+}
+
+DishControlNotifier::DishControlNotifier(std::shared_ptr<ProductRepository> repository)
+    : StateNotifier<DishControlState>(DishControlState{}), repository_(std::move(repository)) {}
+
+QCoro::Task<> DishControlNotifier::initialize() {
+  auto alive = this->alive();
+  {
+    DishControlState loading = state();
+    loading.pageState = DishControlPageState::loading;
+    setState(std::move(loading));
+  }
+  auto repository = repository_;
+  std::exception_ptr failure;
+  QList<CategoryModel> categories;
+  QList<ProductModel> products;
+  try {
+    auto categoryRequest = repository->getCategory();
+    categories = co_await categoryRequest;
+    if (!alive) co_return;
+    if (categories.isEmpty()) throw AppException::withText(QStringLiteral("Thể loại chưa được thiết lập"));
+    categories.prepend(allCategory());
+
+    auto productRequest = repository->getProductByCategory(std::nullopt);
+    QList<ProductModel> menu = co_await productRequest;
+    if (!alive) co_return;
+    if (menu.isEmpty()) throw AppException::withText(QStringLiteral("Sản phẩm chưa được thiết lập"));
+
+    QSet<qint64> listed;
+    for (const auto& category : categories) {
+      listed.insert(category.id);
+      for (const auto& child : category.children) listed.insert(child.id);
+    }
+    for (const auto& product : menu)
+      if (listed.contains(product.categoryId)) products << product;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  DishControlState next = state();
+  if (failure) {
+    next.pageState = DishControlPageState::error;
+    next.errorMessage = asyncErrorText(failure);
+  } else {
+    next.pageState = DishControlPageState::success;
+    next.categoryIdSelect = -1;
+    next.productMultiSelects.clear();
+    next.categories = std::move(categories);
+    next.products = std::move(products);
+  }
+  setState(std::move(next));
+}
+
+QCoro::Task<> DishControlNotifier::onChangeProductStatus(QList<ProductModel> products, bool status) {
+  auto alive = this->alive();
+  {
+    DishControlState processing = state();
+    processing.event = DishControlEvent::processing;
+    setState(std::move(processing));
+  }
+  auto repository = repository_;
+  std::exception_ptr failure;
+  try {
+    auto request = repository->updateProductStatus(std::move(products), status);
+    co_await request;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  DishControlState next = state();
+  if (failure) {
+    next.event = DishControlEvent::error;
+    next.errorMessage = QStringLiteral("Sự cố: ") + asyncErrorText(failure);
+  } else {
+    next.event = DishControlEvent::success;
+    next.productMultiSelects.clear();
+  }
+  setState(std::move(next));
+}
+
+QCoro::Task<> DishControlNotifier::changeTypeOrder() {
+  const qint64 stored = LocalStorage::getTypeOrderWaiter();
+  LocalStorage::setTypeOrderWaiter(stored == AppConfig::typeOrderRestaurant ? AppConfig::typeOrderOnline
+                                                                            : AppConfig::typeOrderRestaurant);
+  co_return;
+}
+
+void DishControlNotifier::changeCategorySelect(qint64 id) {
+  DishControlState next = state();
+  next.categoryIdSelect = id;
+  setState(std::move(next));
+}
+
+void DishControlNotifier::changeKeySearch(const QString& text) {
+  DishControlState next = state();
+  next.keySearch = text;
+  setState(std::move(next));
+}
+
+void DishControlNotifier::changeMultiSelect() {
+  DishControlState next = state();
+  next.enableMultiSelect = !next.enableMultiSelect;
+  next.productMultiSelects.clear();
+  setState(std::move(next));
+}
+
+void DishControlNotifier::changeFilterProductLocked() {
+  DishControlState next = state();
+  next.filterProductLocked = !next.filterProductLocked;
+  setState(std::move(next));
+}
+
+void DishControlNotifier::updateProductMultiSelect(const ProductModel& product) {
+  DishControlState next = state();
+  const qsizetype at = next.productMultiSelects.indexOf(product);
+  if (at >= 0)
+    next.productMultiSelects.removeAt(at);
+  else
+    next.productMultiSelects.append(product);
+  setState(std::move(next));
+}

@@ -1,0 +1,349 @@
+#include "features/pages/home/home_notifier.h"
+
+#include "cores/network/redis_subscriber.h"
+#include "cores/network/repositories/line_item_repository.h"
+#include "cores/providers/app_providers.h"
+#include "cores/services/firestore_service.h"
+#include "cores/storage/local_storage.h"
+#include "utils/app_printer/app_printer_common.h"
+#include "utils/ip_config_helper.h"
+#include "utils/order_time_util.h"
+
+namespace {
+
+constexpr int kPrintAttempts = 4;  // one and three more
+
+void logRedis(const QString& message) {
+  ErrorLogModel log;
+  log.action = QStringLiteral("Connect Redis");
+  log.errorMessage = message;
+  FirestoreService::pushErrorLogs(log);
+}
+
+// The text searched for notices: "data" -> "data" of the payload in its text form. Throws for a
+// payload that is not JSON or has no "data" object.
+QString noticeText(const QString& payload) {
+  const Json root = rec::parseJson(payload);
+  if (!root.is_object()) throw std::runtime_error("payload is not an object");
+  const auto outer = root.find("data");
+  if (outer == root.end() || !outer->is_object()) throw std::runtime_error("payload has no data");
+  const auto inner = outer->find("data");
+  if (inner == outer->end() || inner->is_null()) return QStringLiteral("null");
+  return rec::Codec<Json>::text(*inner);
+}
+
+// A flag of the stored login data; false when that data cannot be read, as on a fresh store.
+bool storedFlag(bool (*read)()) {
+  try {
+    return read();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const NotifierProvider<HomeNotifier> homeProvider{
+    "homeProvider", ProviderLifetime::AutoDispose, [](ProviderRef ref) {
+      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container());
+    }};
+
+HomeNotifier::HomeNotifier(std::shared_ptr<PrinterRepository> printerRepository, ProviderContainer& container)
+    : HomeNotifier(std::move(printerRepository), container, Options{}) {}
+
+HomeNotifier::HomeNotifier(std::shared_ptr<PrinterRepository> printerRepository, ProviderContainer& container,
+                           Options options)
+    : StateNotifier<HomeState>(HomeState{}),
+      printerRepository_(std::move(printerRepository)),
+      container_(container),
+      options_(std::move(options)) {
+  reconnectTimer_.setSingleShot(true);
+  connect(&reconnectTimer_, &QTimer::timeout, this, &HomeNotifier::listenRedisChannel);
+  retryTimer_.setSingleShot(true);
+  connect(&retryTimer_, &QTimer::timeout, this, [this] {
+    if (!isDisposed()) container_.invalidate(orderTimeForDashboardAndFinishProvider);
+  });
+  listenRedisChannel();
+}
+
+HomeNotifier::~HomeNotifier() { dropSubscriber(); }
+
+void HomeNotifier::init() {
+  HomeState next = state();
+  next.pageIndex = (storedFlag(&LocalStorage::checkQzxStatus) || storedFlag(&LocalStorage::checkKitchenManager))
+                       ? PageIndexHome::dashboard
+                       : PageIndexHome::cooking;
+  next.currentTime = now();
+  next.autoPrintLastTime = now();
+  setState(std::move(next));
+}
+
+QCoro::Task<> HomeNotifier::getPrinterMain() {
+  auto alive = this->alive();
+  HomeState loading = state();
+  loading.isLoadingPrinterMain = true;
+  setState(std::move(loading));
+  auto repository = printerRepository_;
+  try {
+    PrinterMainResponse answer = co_await repository->getPrinterMain();
+    if (!alive) co_return;
+    HomeState next = state();
+    if (!answer.printers.isEmpty()) {
+      next.printerMainSelect = answer.printers.first();
+      next.printers = std::move(answer.printers);
+    }
+    next.isLoadingPrinterMain = false;
+    setState(std::move(next));
+  } catch (...) {
+    if (!alive) co_return;
+    HomeState next = state();
+    next.printers.clear();
+    next.printerMainSelect.reset();
+    next.isLoadingPrinterMain = false;
+    setState(std::move(next));
+  }
+}
+
+void HomeNotifier::changePrinter(const PrinterModel& printer) {
+  HomeState next = state();
+  next.printerMainSelect = printer;
+  setState(std::move(next));
+}
+
+void HomeNotifier::changePageIndex(PageIndexHome page) {
+  HomeState next = state();
+  next.pageIndex = page;
+  setState(std::move(next));
+}
+
+// ---- Real-time channel --------------------------------------------------------------------
+
+void HomeNotifier::listenRedisChannel() {
+  if (isDisposed()) return;
+  if (subscriber_ && subscriber_->isSubscribed()) return;
+  reconnectTimer_.stop();
+  dropSubscriber();
+
+  auto* subscriber = new RedisSubscriber(this);
+  subscriber_ = subscriber;
+  connect(subscriber, &RedisSubscriber::subscribed, this, &HomeNotifier::onSubscribed);
+  connect(subscriber, &RedisSubscriber::failed, this, [this] { reconnectRedis(); });
+  connect(subscriber, &RedisSubscriber::message, this, [this](const QList<QByteArray>& elements) {
+    QStringList message;
+    for (const auto& element : elements) message << QString::fromUtf8(element);
+    onRedisMessage(message);
+  });
+  connect(subscriber, &RedisSubscriber::streamError, this, [this](const QString& error) {
+    logRedis(QStringLiteral("Mất kết nối Redis ") + error);
+    reconnectRedis();
+  });
+  connect(subscriber, &RedisSubscriber::streamEnded, this, [this] { reconnectRedis(); });
+  QString host;
+  qint64 port = 0;  // unreadable login data: the attempt fails and is repeated like any other
+  try {
+    host = IPConfigHelper::instance().getIP();
+    port = LocalStorage::getPortRedis();
+  } catch (...) {
+  }
+  subscriber->open(host, port, QByteArray(kChannel));
+}
+
+void HomeNotifier::onSubscribed() {
+  if (isDisposed()) return;
+  HomeState next = state();
+  next.realtimeStatus = true;
+  next.reconnectRedis = false;
+  setState(std::move(next));
+  logRedis(QStringLiteral("Đã kết nối Redis"));
+}
+
+void HomeNotifier::reconnectRedis() {
+  if (isDisposed()) return;
+  HomeState next = state();
+  next.realtimeStatus = false;
+  next.reconnectRedis = true;
+  setState(std::move(next));
+  dropSubscriber();
+  reconnectTimer_.start(options_.reconnectDelay);
+}
+
+void HomeNotifier::dropSubscriber() {
+  if (!subscriber_) return;
+  RedisSubscriber* old = std::exchange(subscriber_, nullptr);
+  disconnect(old, nullptr, this, nullptr);
+  old->close();
+  old->deleteLater();  // may be inside one of its own signals
+}
+
+void HomeNotifier::onRedisMessage(const QStringList& message) {
+  if (isDisposed() || message.isEmpty() || message.first() != QLatin1String("message")) return;
+  QString text;
+  try {
+    text = noticeText(message.value(2));
+  } catch (...) {
+    return;  // a malformed payload is ignored
+  }
+  if (text.contains(QLatin1String("cancel"))) updateRealtimeEvent(HomeRealtimeEvent::noticeCancel);
+  if (isDisposed()) return;
+  // During an automatic-print pass the pass reloads the set itself, after its status update.
+  if (!state().autoPrint) reloadOverview();
+  if (isDisposed()) return;
+  if (state().pageIndex == PageIndexHome::cooking) {
+    container_.refresh(orderTimeForCookingProvider);
+  } else if (state().pageIndex == PageIndexHome::finish && text.contains(QLatin1String("finish"))) {
+    updateRealtimeEvent(HomeRealtimeEvent::noticeKitchenDone);
+  }
+}
+
+void HomeNotifier::updateRealtimeEvent(HomeRealtimeEvent event) {
+  HomeState reset = state();
+  reset.realtimeEvent = HomeRealtimeEvent::normal;
+  setState(std::move(reset));
+  HomeState next = state();
+  next.realtimeEvent = event;
+  setState(std::move(next));
+}
+
+void HomeNotifier::reloadOverview() {
+  if (!isDisposed()) container_.refresh(orderTimeForDashboardAndFinishProvider);
+}
+
+// ---- Clock and polling ---------------------------------------------------------------------
+
+void HomeNotifier::updateCurrentTime() {
+  HomeState next = state();
+  next.currentTime = now();
+  setState(std::move(next));
+}
+
+void HomeNotifier::updateAutoPrintLastTime() {
+  HomeState next = state();
+  next.autoPrintLastTime = now();
+  setState(std::move(next));
+}
+
+void HomeNotifier::checkAutoPrintLastTime() {
+  if (isDisposed() || !state().autoPrintLastTime || state().realtimeStatus) return;
+  const qint64 elapsedUs = now().microsecondsSinceEpoch() - state().autoPrintLastTime->microsecondsSinceEpoch();
+  const qint64 wholeSeconds = elapsedUs / 1'000'000;  // truncated toward zero
+  if (wholeSeconds < options_.pollingInterval.count()) return;
+  reloadOverview();
+  updateAutoPrintLastTime();
+}
+
+void HomeNotifier::logout() { LocalStorage::setToken(QString()); }
+
+// ---- Automatic printing ----------------------------------------------------------------------
+
+void HomeNotifier::listenAutoPrint() {
+  if (isDisposed() || autoPrintSubscription_.isActive()) return;
+  if (!(storedFlag(&LocalStorage::checkQzxStatus) && storedFlag(&LocalStorage::checkKitchenManager))) return;
+  autoPrintSubscription_ =
+      container_.listen(orderTimeForDashboardAndFinishProvider, this,
+                        [this](const AsyncValue<OrderTimeResponse>& value) { onOverviewData(value); });
+}
+
+void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
+  if (isDisposed()) return;
+  // A reload in progress still carries the previous answer: only a fresh answer is printed from.
+  if (value.isLoading()) return;
+  if (value.hasError()) {
+    HomeState next = state();
+    next.autoPrint = false;
+    setState(std::move(next));
+    return;
+  }
+  if (!value.hasValue()) return;
+  auto pass = autoPrintPass(*value.valueOrNone());  // runs on by itself; it catches its own errors
+}
+
+QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
+  auto alive = this->alive();
+  updateAutoPrintLastTime();
+  if (state().autoPrint) co_return;
+  {
+    HomeState running = state();
+    running.autoPrint = true;
+    setState(std::move(running));
+  }
+  try {
+    const DataViewByDish view = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, data.orderTimes);
+    QList<LineItemModel> printList;
+    QSet<qint64> noticeIds;
+    for (const auto& dishLines : view.first) {
+      for (const auto& line : dishLines) {
+        if (line.printer.isValid() && line.requestCancel.isEmpty())
+          printList << line;
+        else
+          noticeIds.insert(line.id);
+      }
+    }
+    if (!printList.isEmpty()) {
+      QPointer<ProviderContainer> container(&container_);
+      auto printing = printAuto(printList, container, alive);
+      const PrintOutcome outcome = co_await printing;
+      if (!alive) co_return;
+      if (outcome == PrintOutcome::skipped) {
+        retryTimer_.start(options_.retryPause);
+      } else {
+        container_.invalidate(orderTimeForDashboardAndFinishProvider);
+        if (!alive) co_return;
+      }
+    }
+    const bool newIds = std::any_of(noticeIds.cbegin(), noticeIds.cend(),
+                                    [this](qint64 id) { return !state().listIdsNotice.contains(id); });
+    if (newIds) {
+      HomeState next = state();
+      next.listIdsNotice = noticeIds;
+      setState(std::move(next));
+      updateRealtimeEvent(HomeRealtimeEvent::noticeDishLocation);
+    }
+  } catch (...) {
+    // Nothing may leave the flag set, or automatic printing would stop for the rest of the run.
+    if (!alive) co_return;
+  }
+  if (!alive) co_return;
+  HomeState done = state();
+  done.autoPrint = false;
+  setState(std::move(done));
+}
+
+QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printAuto(QList<LineItemModel> lines,
+                                                                QPointer<ProviderContainer> container,
+                                                                StateNotifierBase::Guard alive) {
+  try {
+    const QList<PrinterModel> printers = OrderTimeUtil::getPrinterFromItems(lines);
+    auto check = AppPrinterCommon::checkPrinters(printers);
+    const std::optional<QString> unreachable = co_await check;
+    if (unreachable || !alive) co_return PrintOutcome::skipped;
+    if (!LocalStorage::checkQzxStatus()) co_return PrintOutcome::skipped;
+
+    LineItemRepositoryImpl repository;
+    auto update = repository.updateStatus(lines, 4, std::nullopt);
+    co_await update;
+    // From here on the lines are status 4 on the server: finish the job even when the shell has
+    // closed meanwhile, so that no dish is lost between the server and the printers.
+    QList<LineItemModel> left = lines;
+    try {
+      for (int attempt = 0; attempt < kPrintAttempts && !left.isEmpty(); ++attempt) {
+        auto print = AppPrinterCommon::printItems(left, false);
+        left = co_await print;
+      }
+    } catch (...) {
+      // Printing answers its leftovers and does not fail; should it, what is left is kept.
+    }
+    if (left.isEmpty()) co_return PrintOutcome::printed;
+    LocalStorage::insertItemsPrintError(left);
+    if (alive && container) container->invalidate(itemsPrintErrorProvider);
+    co_return PrintOutcome::leftovers;
+  } catch (...) {
+    co_return PrintOutcome::skipped;  // the status update failed: nothing was printed or stored
+  }
+}
+
+void HomeNotifier::onDispose() {
+  reconnectTimer_.stop();
+  retryTimer_.stop();
+  dropSubscriber();
+  autoPrintSubscription_.close();
+}
