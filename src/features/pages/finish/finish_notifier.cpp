@@ -1,0 +1,380 @@
+#include "features/pages/finish/finish_notifier.h"
+
+#include "cores/network/repositories/line_item_repository.h"
+#include "cores/providers/app_providers.h"
+#include "cores/services/firestore_service.h"
+#include "features/pages/dashboard/print_with_retry.h"
+#include "utils/app_printer/app_printer_common.h"
+#include "utils/date_time_utils.h"
+#include "utils/line_item_ids_api_utils.h"
+#include "utils/order_time_util.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <exception>
+
+const NotifierProvider<FinishNotifier> finishProvider{
+    "finishProvider", ProviderLifetime::AutoDispose, [](ProviderRef ref) {
+      return std::make_unique<FinishNotifier>(ref.read(kitchenDoneRepositoryProvider), ref.container());
+    }};
+
+namespace {
+
+const QString kSelectFailed = QStringLiteral("Có lỗi trong quá trình chọn món trả đồ.\nVui lòng chọn lại!");
+const QString kReturnedNotPrinted = QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn");
+
+constexpr qint64 kStatusReturned = 6;
+
+QList<qint64> idsOf(const QList<LineItemModel>& lines) {
+  QList<qint64> ids;
+  ids.reserve(lines.size());
+  for (const auto& line : lines) ids << line.id;
+  return ids;
+}
+
+// Removes the first selection record of each line, by the line's id.
+void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel>& lines) {
+  for (const auto& line : lines) {
+    const auto it = std::find_if(records.begin(), records.end(),
+                                 [&](const KitchenDoneModel& r) { return r.forLineItemId == line.id; });
+    if (it != records.end()) records.erase(it);
+  }
+}
+
+qint64 takenOf(qint64 dishId, const QList<LineItemModel>& selected) {
+  qint64 taken = 0;
+  for (const auto& line : selected)
+    if (line.itemId == dishId) taken += line.quantityFinal();
+  return taken;
+}
+
+const KitchenDoneModel* stockEntry(qint64 dishId, const QList<KitchenDoneModel>& stock) {
+  for (const auto& entry : stock)
+    if (entry.menuItemId == dishId) return &entry;
+  return nullptr;
+}
+
+// The diagnostic record of one return, built in one step; its errors never reach the return.
+void logReturn(const QList<LineItemModel>& selected, const QList<LineItemModel>& returned,
+               const UpdateStatusResult& answer, const DateTime& t0, const DateTime& t1) {
+  try {
+    const qint64 elapsedMs = (t1.microsecondsSinceEpoch() - t0.microsecondsSinceEpoch()) / 1000;
+    Json request = Json::object();
+    request["root"] = rec::listToJson(selected);
+    request["send_api"] = rec::listToJson(selected);
+    request["printer"] = rec::listToJson(returned);
+    request["request_body"] = answer.requestBody.toStdString();
+    request["response_body"] = answer.responseBody;
+    ErrorLogModel log;
+    log.action = QStringLiteral("Trả đồ");
+    log.errorMessage = QStringLiteral("Check log trả đồ\n") + DateTimeUtils::formatTimeLog(t0) + QLatin1Char('-') +
+                       DateTimeUtils::formatTimeLog(t1) + QStringLiteral(" | ") +
+                       FinishNotifier::formatElapsed(elapsedMs) + QLatin1Char('s');
+    log.createAt = DateTime::now();
+    log.request = Json(rec::dumpJson(request).toStdString());
+    log.response = answer.responseBody;
+    FirestoreService::pushErrorLogs(log);
+  } catch (...) {
+    // a diagnostic record is never worth failing a return for
+  }
+}
+
+}  // namespace
+
+FinishNotifier::FinishNotifier(std::shared_ptr<KitchenDoneRepository> kitchenDoneRepository,
+                               ProviderContainer& container)
+    : StateNotifier<FinishState>(FinishState{}),
+      kitchenDoneRepository_(std::move(kitchenDoneRepository)),
+      container_(container) {}
+
+// ---- Kitchen stock and availability ---------------------------------------------------------
+
+QString FinishNotifier::formatElapsed(qint64 milliseconds) {
+  // Three significant digits, trailing zeros kept; exponent form once the whole seconds need more.
+  constexpr int kDigits = 3;
+  const double seconds = static_cast<double>(milliseconds) / 1000.0;
+  if (seconds == 0) return QString::number(0.0, 'f', kDigits - 1);
+  const QString scientific = QString::number(seconds, 'e', kDigits - 1);  // "1.23e+03"
+  const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+  const int exponent = scientific.mid(e + 1).toInt();
+  if (exponent < -6 || exponent >= kDigits)
+    return scientific.left(e) + QLatin1Char('e') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QString::number(std::abs(exponent));
+  return QString::number(seconds, 'f', kDigits - 1 - exponent);
+}
+
+QList<KitchenDoneModel> FinishNotifier::kitchenStock(const QList<KitchenDoneDataModel>& records) {
+  QList<KitchenDoneModel> stock;
+  for (const auto& record : records) {
+    auto it = std::find_if(stock.begin(), stock.end(),
+                           [&](const KitchenDoneModel& e) { return e.menuItemId == record.menuItemId; });
+    if (it == stock.end()) {
+      KitchenDoneModel entry;
+      entry.menuItemId = record.menuItemId;
+      entry.name = record.name;
+      entry.quantity = 1;
+      stock << entry;
+    } else {
+      ++it->quantity;
+    }
+  }
+  return stock;
+}
+
+qint64 FinishNotifier::availableQuantity(const LineItemModel& line, const QList<LineItemModel>& selected,
+                                         const QList<KitchenDoneModel>& stock) {
+  const qint64 need = line.quantityFinal();
+  const bool isSelected =
+      std::any_of(selected.cbegin(), selected.cend(), [&](const LineItemModel& s) { return s.id == line.id; });
+  if (isSelected) return need;
+  const KitchenDoneModel* entry = stockEntry(line.itemId, stock);
+  const qint64 left = (entry ? entry->quantity : 0) - takenOf(line.itemId, selected);
+  return std::min(std::max<qint64>(left, 0), need);
+}
+
+bool FinishNotifier::isShort(const LineItemModel& line, const QList<LineItemModel>& selected,
+                             const QList<KitchenDoneModel>& stock) {
+  return availableQuantity(line, selected, stock) < line.quantityFinal();
+}
+
+KitchenDoneModel FinishNotifier::selectionRecord(const LineItemModel& line) {
+  KitchenDoneModel record;
+  record.menuItemId = line.itemId;
+  record.name = line.name;
+  record.quantity = line.quantityFinal();
+  record.forLineItemId = line.id;
+  return record;
+}
+
+// ---- One-field setters ----------------------------------------------------------------------
+
+void FinishNotifier::updateEvent(FinishEvent event) {
+  update([&](FinishState& s) { s.event = event; });
+}
+
+void FinishNotifier::setShowLoadingData(bool show) {
+  update([&](FinishState& s) { s.isShowLoadingData = show; });
+}
+
+void FinishNotifier::changeTypeView(FinishViewType viewType) {
+  update([&](FinishState& s) { s.viewType = viewType; });
+}
+
+void FinishNotifier::changeViewByTableType(LayoutViewListType type) {
+  update([&](FinishState& s) { s.viewByTableType = type; });
+}
+
+void FinishNotifier::changeViewByDishType(LayoutViewListType type) {
+  update([&](FinishState& s) { s.viewByDishType = type; });
+}
+
+void FinishNotifier::changeViewKitchenWaitingType(LayoutViewListType type) {
+  update([&](FinishState& s) { s.viewKitchenWaitingType = type; });
+}
+
+void FinishNotifier::onChangeKitchenDoneExpanded(bool expanded) {
+  update([&](FinishState& s) { s.isKitchenDoneExpanded = expanded; });
+}
+
+void FinishNotifier::changePrinterLocation(const QString& location) {
+  update([&](FinishState& s) {
+    s.filterPrinterLocation = location;
+    s.lineItemSelects.clear();
+    s.kitchenDones.clear();
+  });
+}
+
+void FinishNotifier::insertKeepIdItemFinish(const QList<qint64>& ids) {
+  update([&](FinishState& s) {
+    if (ids.isEmpty())
+      s.keepIdItemFinish.clear();
+    else
+      s.keepIdItemFinish.append(ids);
+  });
+}
+
+void FinishNotifier::_resetSelect() {
+  update([](FinishState& s) {
+    s.lineItemSelects.clear();
+    s.kitchenDones.clear();
+  });
+}
+
+void FinishNotifier::publishError(FinishEvent event, QString message) {
+  update([&](FinishState& s) {
+    s.event = event;
+    s.errorMessage = std::move(message);
+  });
+}
+
+// ---- Selection ------------------------------------------------------------------------------
+
+bool FinishNotifier::_checkItemInItemSelecting(const QList<LineItemModel>& lines) const {
+  const auto& selected = state().lineItemSelects;
+  return std::any_of(lines.cbegin(), lines.cend(), [&](const LineItemModel& l) { return selected.contains(l); });
+}
+
+void FinishNotifier::failSelection(const QString& action, const QString& errorText) {
+  _resetSelect();
+  publishError(FinishEvent::otherError, kSelectFailed);
+  ErrorLogModel log;
+  log.action = action;
+  log.errorMessage = errorText;
+  log.createAt = DateTime::now();
+  FirestoreService::pushErrorLogs(log);
+}
+
+void FinishNotifier::onSelectLineItem(const LineItemModel& line, bool fromSelectList) {
+  try {
+    if (!fromSelectList) updateEvent(FinishEvent::normal);
+    QList<LineItemModel> one;
+    one << line;
+    const bool selected = _checkItemInItemSelecting(one);
+    update([&](FinishState& s) {
+      if (selected) {
+        s.lineItemSelects.removeOne(line);
+        removeRecordsOf(s.kitchenDones, one);
+      } else {
+        s.lineItemSelects.append(line);
+        s.kitchenDones.append(selectionRecord(line));
+      }
+    });
+  } catch (...) {
+    if (fromSelectList) throw;
+    failSelection(QStringLiteral("Trả đồ: Chọn món"), asyncErrorText(std::current_exception()));
+  }
+}
+
+void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
+                                            const QList<KitchenDoneModel>& kitchenStock) {
+  try {
+    updateEvent(FinishEvent::normal);
+    if (_checkItemInItemSelecting(lines)) {
+      const QList<qint64> ids = idsOf(lines);
+      update([&](FinishState& s) {
+        s.lineItemSelects.removeIf([&](const LineItemModel& l) { return ids.contains(l.id); });
+        s.kitchenDones.removeIf(
+            [&](const KitchenDoneModel& r) { return r.forLineItemId && ids.contains(*r.forLineItemId); });
+      });
+      return;
+    }
+    for (const auto& line : lines) {
+      const KitchenDoneModel* entry = stockEntry(line.itemId, kitchenStock);
+      if (!entry) continue;
+      // Each selection is published at once, so the next line of the dish sees what this one took.
+      const qint64 taken = takenOf(line.itemId, state().lineItemSelects);
+      if (entry->quantity - taken >= line.quantityFinal()) onSelectLineItem(line, true);
+    }
+  } catch (...) {
+    failSelection(QStringLiteral("Trả đồ: Chọn nhiều món"), asyncErrorText(std::current_exception()));
+  }
+}
+
+// ---- Data listener --------------------------------------------------------------------------
+
+void FinishNotifier::listenDataChange() {
+  dataSubscription_.close();  // one listener, however often the page asks
+  dataSubscription_ = container_.listen(orderTimeForDashboardAndFinishProvider, this,
+                                        [this](const AsyncValue<OrderTimeResponse>& value) {
+                                          if (value.isLoading()) return;
+                                          setShowLoadingData(false);
+                                          insertKeepIdItemFinish({});
+                                          if (!value.hasError() && value.hasValue()) onOrderData(*value.valueOrNone());
+                                        });
+}
+
+void FinishNotifier::onOrderData(const OrderTimeResponse& data) {
+  QList<QString> locations{kFinishFilterAll};
+  QList<QString> categories{kFinishFilterAll};
+  QList<LineItemModel> waiting;
+  for (const auto& lines : OrderTimeUtil::getDataViewByDish(DataByDishKey::finish, data.orderTimes).first)
+    waiting.append(lines);
+  for (const auto& line : waiting) {
+    // A kitchen location is named by its printer.
+    if (line.printer.isValid() && !locations.contains(line.printer.name)) locations << line.printer.name;
+    if (!line.categoryName.isEmpty() && !categories.contains(line.categoryName)) categories << line.categoryName;
+  }
+  update([&](FinishState& s) {
+    QList<LineItemModel> gone;
+    for (const auto& selected : s.lineItemSelects)
+      if (!waiting.contains(selected)) gone << selected;
+    for (const auto& line : gone) s.lineItemSelects.removeOne(line);
+    removeRecordsOf(s.kitchenDones, gone);
+    if (!locations.contains(s.filterPrinterLocation)) s.filterPrinterLocation = kFinishFilterAll;
+    s.printerLocations = locations;
+    s.categories = categories;
+  });
+}
+
+// ---- Actions --------------------------------------------------------------------------------
+
+QCoro::Task<> FinishNotifier::onPrintReturnItem(ScreenContext* context, PrinterModel printer) {
+  auto alive = this->alive();
+  QPointer<ScreenContext> screen(context);
+  updateEvent(FinishEvent::processing);
+
+  std::exception_ptr failure;
+  bool printed = false;
+  try {
+    auto check = AppPrinterCommon::checkPrinter(printer);
+    const std::optional<QString> problem = co_await check;
+    if (!alive) co_return;
+    if (problem) {
+      publishError(FinishEvent::error, *problem);
+      co_return;
+    }
+
+    const QList<LineItemModel> selected = state().lineItemSelects;
+    const DateTime t0 = DateTime::now();
+    LineItemRepositoryImpl repository;
+    auto request = repository.updateStatus(selected, kStatusReturned, std::nullopt);
+    const UpdateStatusResult answer = co_await request;
+    const DateTime t1 = DateTime::now();
+    const QList<LineItemModel> returned = LineItemIdsApiUtils::consistencyLineItemData(selected, answer.dataMap);
+    // An empty list would empty the kept ids of earlier returns instead.
+    if (alive && !returned.isEmpty()) insertKeepIdItemFinish(idsOf(returned));
+    logReturn(selected, returned, answer, t0, t1);
+
+    // Named locals: GCC 12 may destroy temporary arguments of a coroutine called here twice.
+    const print_retry::Attempt attempt = [printer](const QList<LineItemModel>& lines) {
+      return AppPrinterCommon::printBillReturnItems(lines, printer);
+    };
+    const print_retry::Ask ask = print_retry::askOn(screen, kReturnedNotPrinted);
+    auto printing = print_retry::run(returned, attempt, ask);
+    const QList<LineItemModel> left = co_await printing;
+    printed = left.isEmpty();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  if (failure) {
+    publishError(FinishEvent::error, QStringLiteral("Trả đồ > In trả đồ\n") + asyncErrorText(failure));
+    co_return;
+  }
+  if (printed)
+    updateEvent(FinishEvent::success);
+  else
+    publishError(FinishEvent::error, kReturnedNotPrinted);
+  _resetSelect();
+}
+
+QCoro::Task<> FinishNotifier::onCancelKitchenDone(QList<KitchenDoneDataModel> records) {
+  auto alive = this->alive();
+  std::shared_ptr<KitchenDoneRepository> repository = kitchenDoneRepository_;
+  updateEvent(FinishEvent::processing);
+  std::exception_ptr failure;
+  try {
+    QList<qint64> ids;
+    for (const auto& record : records) ids << record.id;
+    auto request = repository->cancel(ids);
+    co_await request;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  if (failure)
+    publishError(FinishEvent::error, QStringLiteral("Trả đồ > Huỷ món bếp chờ\n") + asyncErrorText(failure));
+  else
+    updateEvent(FinishEvent::success);
+}
