@@ -147,17 +147,9 @@ QCoro::Task<bool> AppPrinterHtmlUtils::_printOneBill(QList<LineItemModel> lines,
 
 QCoro::Task<QList<LineItemModel>> AppPrinterHtmlUtils::printBillReturnItems(QList<LineItemModel> lines,
                                                                             PrinterModel printer) {
-  print_job::Job job;
-  job.action = QStringLiteral("printBillReturnItems");
-  job.lines = lines;
-  print_job::Batch batch{printer, {}};
-  for (auto& [table, positions] :
-       print_job::groupBy<std::optional<TableModel>>(lines, [](const LineItemModel& l) { return l.table; }))
-    batch.tickets << positions;
-  job.batches << batch;
-  job.send = [](QList<LineItemModel> ticket, PrinterConnection* connection) {
+  auto job = print_job::perTableJob(lines, printer, [](QList<LineItemModel> ticket, PrinterConnection* connection) {
     return sendTicket(ticket, connection, tableNameOf(ticket.first()));
-  };
+  });
   auto left = co_await print_job::run(std::move(job));
   co_return left;
 }

@@ -56,17 +56,9 @@ QCoro::Task<QList<LineItemModel>> AppPrinterUtils::printItems(bool isCancel, QLi
 
 QCoro::Task<QList<LineItemModel>> AppPrinterUtils::printBillReturnItems(QList<LineItemModel> lines,
                                                                         PrinterModel printer) {
-  print_job::Job job;
-  job.action = QStringLiteral("printBillReturnItems");
-  job.lines = lines;
-  print_job::Batch batch{printer, {}};
-  for (auto& [table, positions] :
-       print_job::groupBy<std::optional<TableModel>>(lines, [](const LineItemModel& l) { return l.table; }))
-    batch.tickets << positions;
-  job.batches << batch;
-  job.send = [](QList<LineItemModel> ticket, PrinterConnection* connection) {
+  auto job = print_job::perTableJob(lines, printer, [](QList<LineItemModel> ticket, PrinterConnection* connection) {
     return sendTicket(ticket, connection, tableNameOf(ticket.first()), QStringLiteral("BILL TRA DO"), false);
-  };
+  });
   auto left = co_await print_job::run(std::move(job));
   co_return left;
 }

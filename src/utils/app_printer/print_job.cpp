@@ -34,6 +34,19 @@ void pushRecord(const Job& job, const QString& reason, const QList<qsizetype>& p
 
 }  // namespace
 
+Job perTableJob(QList<LineItemModel> lines, PrinterModel printer, SendTicket send) {
+  Job job;
+  job.action = QStringLiteral("printBillReturnItems");
+  Batch batch{std::move(printer), {}};
+  for (auto& [table, positions] :
+       groupBy<std::optional<TableModel>>(lines, [](const LineItemModel& l) { return l.table; }))
+    batch.tickets << positions;
+  job.lines = std::move(lines);
+  job.batches << batch;
+  job.send = std::move(send);
+  return job;
+}
+
 QCoro::Task<QList<LineItemModel>> run(Job job) {
   QList<qsizetype> printed;
   QList<qsizetype> atWork;

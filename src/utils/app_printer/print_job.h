@@ -37,6 +37,9 @@ struct Job {
 
 QCoro::Task<QList<LineItemModel>> run(Job job);
 
+// A return bill: one ticket per table on the one bill printer.
+Job perTableJob(QList<LineItemModel> lines, PrinterModel printer, SendTicket send);
+
 // Positions of the lines grouped by a key (value equality), groups in first-seen order.
 template <class Key, class KeyOf>
 QList<std::pair<Key, QList<qsizetype>>> groupBy(const QList<LineItemModel>& lines, KeyOf keyOf) {
