@@ -1,0 +1,76 @@
+#pragma once
+
+// The shared modal dialogs. Each opens on the navigator that holds `place`; none closes on a tap
+// outside it, only through its own buttons or when its opener pops the top route.
+
+#include "utils/screen_context.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class QLabel;
+
+// The white card of a dialog: a title, a body and a row of buttons.
+class DialogCard : public QWidget {
+  Q_OBJECT
+ public:
+  enum class ButtonRow { spreadEvenly, centred };
+
+  explicit DialogCard(const QString& title, double widthUnits = 420, QWidget* parent = nullptr);
+
+  QLabel* setMessage(const QString& message);
+  void addBody(QWidget* body);
+  void setButtons(const QList<QWidget*>& buttons, ButtonRow row);
+  QString title() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QLabel* title_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+  QHBoxLayout* buttons_ = nullptr;
+};
+
+// The processing overlay: a small box with an activity indicator and the message.
+class ProcessingWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ProcessingWidget(const QString& message, QWidget* parent = nullptr);
+  QString message() const { return message_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString message_;
+};
+
+// The security-code dialog body. Its field is made with the dialog and goes with it.
+class ConfirmInputDialog : public DialogCard {
+  Q_OBJECT
+ public:
+  explicit ConfirmInputDialog(QWidget* parent = nullptr);
+  QLineEdit* field() const { return field_; }
+
+ private:
+  QLineEdit* field_ = nullptr;
+};
+
+// true for the action button, false for "Huỷ", none when the dialog was closed another way.
+QCoro::Task<std::optional<bool>> showConfirmAction(QWidget* place, QString message, ConfirmActionOptions options = {});
+QCoro::Task<> showMessage(QWidget* place, QString message, QString title = QStringLiteral("Thông báo"),
+                          QString textAction = QStringLiteral("Xác nhận"));
+// Opens the overlay and returns at once; the opener pops it when the work ends.
+void showProcessing(QWidget* place, const QString& message = QStringLiteral("Đang xử lý..."));
+// The entered code without surrounding blanks, or none for "Huỷ".
+QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place);
+// Shows an image asset ("assets/images/..."); completes when closed.
+QCoro::Task<> showImageDialog(QWidget* place, QString assetPath);

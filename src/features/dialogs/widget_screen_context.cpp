@@ -1,0 +1,22 @@
+#include "features/dialogs/widget_screen_context.h"
+
+#include "features/dialogs/app_dialogs.h"
+#include "features/pages/dashboard/choice_printer_location_dialog.h"
+
+WidgetScreenContext::WidgetScreenContext(QWidget* place, ProviderContainer& container, QObject* parent)
+    : ScreenContext(parent), place_(place), container_(container) {}
+
+QCoro::Task<> WidgetScreenContext::showMessage(QString message, QString title, QString textAction) {
+  if (!place_) co_return;
+  co_await ::showMessage(place_, message, title, textAction);
+}
+
+QCoro::Task<std::optional<bool>> WidgetScreenContext::showConfirmAction(QString message, ConfirmActionOptions options) {
+  if (!place_) co_return std::nullopt;
+  co_return co_await ::showConfirmAction(place_, message, options);
+}
+
+QCoro::Task<std::optional<PrinterLocationModel>> WidgetScreenContext::showChoicePrinterLocationDialog() {
+  if (!place_) co_return std::nullopt;
+  co_return co_await ::showChoicePrinterLocationDialog(place_, container_);
+}

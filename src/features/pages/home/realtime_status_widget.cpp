@@ -1,0 +1,49 @@
+#include "features/pages/home/realtime_status_widget.h"
+
+#include "features/pages/home/home_notifier.h"
+#include "features/theme/app_icons.h"
+#include "features/theme/responsive.h"
+
+#include <QPainter>
+
+namespace {
+constexpr QRgb kGreen700 = 0xFF388E3C;
+constexpr QRgb kRed700 = 0xFFD32F2F;
+constexpr double kIconUnits = 20;
+constexpr double kBadgeUnits = 32;
+}  // namespace
+
+RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget* parent)
+    : QAbstractButton(parent), container_(container) {
+  setObjectName(QStringLiteral("RealTimeStatusWidget"));
+  setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+  container.watch(homeProvider, this, [this](const HomeState& state) {
+    connected_ = state.realtimeStatus;
+    reconnectPending_ = state.reconnectRedis;
+    setEnabled(!connected_);
+    update();
+  });
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    // A reconnect already scheduled will try on its own.
+    if (!connected_ && !reconnectPending_) container_.notifier(homeProvider).listenRedisChannel();
+  });
+}
+
+QSize RealTimeStatusWidget::sizeHint() const { return {Responsive::w(kBadgeUnits), Responsive::w(kBadgeUnits)}; }
+
+void RealTimeStatusWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  const qreal side = qMin(width(), height());
+  const QRectF badge((width() - side) / 2, (height() - side) / 2, side, side);
+  painter.drawEllipse(badge);
+  const int icon = Responsive::w(kIconUnits);
+  const QPixmap glyph = AppIcons::pixmap(connected_ ? AppIcon::dot : AppIcon::minusCircle,
+                                         QColor::fromRgba(connected_ ? kGreen700 : kRed700), icon,
+                                         devicePixelRatioF());
+  painter.drawPixmap(QPointF(badge.center().x() - icon / 2.0, badge.center().y() - icon / 2.0), glyph);
+}

@@ -1,0 +1,97 @@
+#include "features/theme/app_icons.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+// Shapes on a 24 x 24 grid; C is the icon colour.
+const char* shapes(AppIcon glyph) {
+  switch (glyph) {
+    case AppIcon::check:
+      return R"svg(<polyline points="4.5,12.5 9.5,17.5 19.5,6.5" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::info:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><rect x="10.8" y="10" width="2.4" height="7.5" rx="1" fill="#fff"/><circle cx="12" cy="7" r="1.5" fill="#fff"/>)svg";
+    case AppIcon::print:
+      return R"svg(<rect x="6.5" y="3" width="11" height="5" fill="none" stroke="C" stroke-width="2"/><rect x="2.5" y="8" width="19" height="9" rx="2" fill="C"/><rect x="6.5" y="13" width="11" height="8" fill="#fff" stroke="C" stroke-width="2"/><circle cx="18" cy="11" r="1" fill="#fff"/>)svg";
+    case AppIcon::close:
+      return R"svg(<path d="M6 6 L18 18 M18 6 L6 18" stroke="C" stroke-width="2.4" stroke-linecap="round"/>)svg";
+    case AppIcon::editOutline:
+      return R"svg(<path d="M4 20 L4.8 15.8 L15.5 5.1 L18.9 8.5 L8.2 19.2 Z" fill="none" stroke="C" stroke-width="1.8" stroke-linejoin="round"/><path d="M15.5 5.1 L17.2 3.4 Q18 2.6 18.8 3.4 L20.6 5.2 Q21.4 6 20.6 6.8 L18.9 8.5" fill="none" stroke="C" stroke-width="1.8" stroke-linejoin="round"/>)svg";
+    case AppIcon::settings:
+      return R"svg(<g fill="C"><rect x="10.3" y="1.5" width="3.4" height="5" rx="1"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(45 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(90 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(135 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(180 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(225 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(270 12 12)"/><rect x="10.3" y="1.5" width="3.4" height="5" rx="1" transform="rotate(315 12 12)"/></g><circle cx="12" cy="12" r="5.6" fill="none" stroke="C" stroke-width="3.4"/>)svg";
+    case AppIcon::mail:
+      return R"svg(<rect x="2.5" y="5" width="19" height="14" rx="2" fill="none" stroke="C" stroke-width="1.9"/><polyline points="3,6.5 12,13 21,6.5" fill="none" stroke="C" stroke-width="1.9" stroke-linejoin="round"/>)svg";
+    case AppIcon::lock:
+      return R"svg(<rect x="4.5" y="10" width="15" height="11" rx="2" fill="none" stroke="C" stroke-width="1.9"/><path d="M8 10 V7 A4 4 0 0 1 16 7 V10" fill="none" stroke="C" stroke-width="1.9"/><circle cx="12" cy="15.5" r="1.6" fill="C"/>)svg";
+    case AppIcon::phone:
+      return R"svg(<rect x="6.5" y="2" width="11" height="20" rx="2.2" fill="none" stroke="C" stroke-width="1.9"/><line x1="10" y1="18.5" x2="14" y2="18.5" stroke="C" stroke-width="1.9" stroke-linecap="round"/>)svg";
+    case AppIcon::antenna:
+      return R"svg(<circle cx="12" cy="9" r="1.8" fill="C"/><line x1="12" y1="10.5" x2="12" y2="22" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M8.2 5.2 A5.4 5.4 0 0 0 8.2 12.8 M15.8 5.2 A5.4 5.4 0 0 1 15.8 12.8 M5.2 2.5 A9.4 9.4 0 0 0 5.2 15.5 M18.8 2.5 A9.4 9.4 0 0 1 18.8 15.5" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)svg";
+    case AppIcon::wifi:
+      return R"svg(<path d="M2.5 9 A13.5 13.5 0 0 1 21.5 9 M5.8 12.5 A8.8 8.8 0 0 1 18.2 12.5 M9 16 A4.3 4.3 0 0 1 15 16" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="19.3" r="1.7" fill="C"/>)svg";
+    case AppIcon::fullscreen:
+      return R"svg(<path d="M4 9 V4 H9 M15 4 H20 V9 M20 15 V20 H15 M9 20 H4 V15" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::fullscreenExit:
+      return R"svg(<path d="M4 9 H9 V4 M15 4 V9 H20 M20 15 H15 V20 M9 20 V15 H4" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::horizontalDistribute:
+      return R"svg(<g fill="C"><rect x="2.5" y="5" width="5" height="14" rx="1.2"/><rect x="9.5" y="5" width="5" height="14" rx="1.2"/><rect x="16.5" y="5" width="5" height="14" rx="1.2"/></g>)svg";
+    case AppIcon::grid:
+      return R"svg(<g fill="C"><rect x="3" y="3" width="8" height="8" rx="1.5"/><rect x="13" y="3" width="8" height="8" rx="1.5"/><rect x="3" y="13" width="8" height="8" rx="1.5"/><rect x="13" y="13" width="8" height="8" rx="1.5"/></g>)svg";
+    case AppIcon::dot:
+      return R"svg(<circle cx="12" cy="12" r="8" fill="C"/>)svg";
+    case AppIcon::minusCircle:
+      return R"svg(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2.2"/><line x1="7" y1="12" x2="17" y2="12" stroke="C" stroke-width="2.4" stroke-linecap="round"/>)svg";
+    case AppIcon::back:
+      return R"svg(<path d="M20 12 H5 M11 5 L4 12 L11 19" fill="none" stroke="C" stroke-width="2.3" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::menu:
+      return R"svg(<path d="M3 6 H21 M3 12 H21 M3 18 H21" stroke="C" stroke-width="2.3" stroke-linecap="round"/>)svg";
+    case AppIcon::timer:
+      return R"svg(<circle cx="12" cy="13.5" r="8" fill="none" stroke="C" stroke-width="2"/><path d="M12 13.5 V8.5 M9.5 2.5 H14.5 M18.5 6 L20 4.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)svg";
+    case AppIcon::tag:
+      return R"svg(<path d="M3 3 H11.5 L21 12.5 L12.5 21 L3 11.5 Z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="7.5" cy="7.5" r="1.7" fill="C"/>)svg";
+    case AppIcon::help:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><path d="M9 9.3 A3 3 0 1 1 13.2 12 Q12 12.6 12 14" fill="none" stroke="#fff" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="17.3" r="1.3" fill="#fff"/>)svg";
+    case AppIcon::logout:
+      return R"svg(<path d="M10 4 H5 V20 H10" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M9 12 H20 M16 8 L20 12 L16 16" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::refresh:
+      return R"svg(<path d="M19.5 12 A7.5 7.5 0 1 1 17 6.4" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round"/><path d="M13.5 2.8 L17.8 6 L14 9.3" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::warning:
+      return R"svg(<path d="M12 2.8 L22 20.5 H2 Z" fill="C" stroke="C" stroke-width="1.5" stroke-linejoin="round"/><rect x="10.9" y="8.5" width="2.2" height="6.5" rx="1" fill="#fff"/><circle cx="12" cy="17.5" r="1.3" fill="#fff"/>)svg";
+  }
+  return "";
+}
+
+}  // namespace
+
+namespace AppIcons {
+
+QByteArray svg(AppIcon glyph, const QColor& color) {
+  QByteArray body(shapes(glyph));
+  body.replace("\"C\"", '"' + color.name(QColor::HexRgb).toLatin1() + '"');
+  const QByteArray opacity = QByteArray::number(color.alphaF(), 'f', 3);
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" opacity=\"" + opacity + "\">" + body +
+         "</svg>";
+}
+
+QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio) {
+  const int side = qMax(1, qRound(size * devicePixelRatio));
+  QPixmap out(side, side);
+  out.fill(Qt::transparent);
+  QSvgRenderer renderer(svg(glyph, color));
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, side, side));
+  painter.end();
+  out.setDevicePixelRatio(devicePixelRatio);
+  return out;
+}
+
+QIcon icon(AppIcon glyph, const QColor& color, int size) {
+  QIcon result;
+  result.addPixmap(pixmap(glyph, color, size, 1.0));
+  result.addPixmap(pixmap(glyph, color, size, 2.0));
+  return result;
+}
+
+}  // namespace AppIcons

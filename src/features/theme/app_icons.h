@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+// The application's own line icons, drawn from small vector shapes in any colour and size.
+enum class AppIcon {
+  check,
+  info,
+  print,
+  close,
+  editOutline,
+  settings,
+  mail,
+  lock,
+  phone,
+  antenna,
+  wifi,
+  fullscreen,
+  fullscreenExit,
+  horizontalDistribute,
+  grid,
+  dot,
+  minusCircle,
+  back,
+  menu,
+  timer,
+  tag,
+  help,
+  logout,
+  refresh,
+  warning,
+};
+
+namespace AppIcons {
+
+QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+QIcon icon(AppIcon glyph, const QColor& color, int size = 24);
+// The vector source of a glyph, for tests and tools.
+QByteArray svg(AppIcon glyph, const QColor& color);
+
+}  // namespace AppIcons

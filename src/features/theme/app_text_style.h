@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRgb>
+
+#include <optional>
+
+class QWidget;
+
+// A text style: weight, size in responsive units and colour.
+struct TextStyle {
+  int weight = 400;
+  double size = 14;
+  QColor color = QColor::fromRgba(0xFF323643);
+};
+
+namespace AppTextStyle {
+
+inline constexpr QRgb defaultColor = 0xFF323643;
+inline const char* const kFamily = "Open Sans";
+
+TextStyle regular(std::optional<QColor> color = std::nullopt, std::optional<double> size = std::nullopt);
+TextStyle medium(std::optional<QColor> color = std::nullopt, std::optional<double> size = std::nullopt);
+// Always 14 units.
+TextStyle semiBold(std::optional<QColor> color = std::nullopt);
+TextStyle bold(std::optional<QColor> color = std::nullopt, std::optional<double> size = std::nullopt);
+
+// The font of a style at the current responsive scale.
+QFont font(const TextStyle& style);
+// Sets the widget's font and text colour, and remembers the size so a new scale re-applies it.
+void apply(QWidget* widget, const TextStyle& style);
+// Re-applies a remembered size at the current scale; nothing for a widget without a style.
+void rescale(QWidget* widget);
+
+}  // namespace AppTextStyle

@@ -1,0 +1,62 @@
+#include "features/theme/app_theme.h"
+
+#include "configs/app_colors.h"
+#include "features/theme/app_text_style.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QWidget>
+
+namespace {
+QString& dataFolderValue() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+namespace AppTheme {
+
+bool loadFonts(const QString& assetsFolder) {
+  const QDir fonts(QDir(assetsFolder).filePath(QStringLiteral("fonts")));
+  for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+    QFontDatabase::addApplicationFont(fonts.filePath(name));
+  }
+  return QFontDatabase::families().contains(QString::fromLatin1(AppTextStyle::kFamily));
+}
+
+QString styleSheet() {
+  // Colours only: sizes follow the responsive scale and are set in code.
+  return QStringLiteral(
+             "QLineEdit { background: %1; border: none; border-radius: 6px; padding: 0 8px;"
+             " color: #323643; lineedit-password-character: 8226; }"
+             "QAbstractScrollArea { background: transparent; border: none; }"
+             "QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
+             "QScrollArea > QWidget > QWidget { background: transparent; }"
+             "QToolTip { color: white; background: #616161; border: none; padding: 4px; }")
+      .arg(QColor::fromRgba(AppColors::inputFill).name());
+}
+
+void apply(QWidget* root) {
+  if (!root) return;
+  root->setFont(AppTextStyle::font(AppTextStyle::regular()));
+  QPalette palette = root->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Base, Qt::white);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(role, QColor::fromRgba(AppTextStyle::defaultColor));
+  }
+  palette.setColor(QPalette::Highlight, QColor::fromRgba(AppColors::primary));
+  root->setPalette(palette);
+  root->setStyleSheet(styleSheet());
+}
+
+}  // namespace AppTheme
+
+namespace AppAssets {
+
+void setDataFolder(const QString& folder) { dataFolderValue() = folder; }
+QString dataFolder() { return dataFolderValue(); }
+QString file(const QString& assetPath) { return QDir(dataFolderValue()).filePath(assetPath); }
+
+}  // namespace AppAssets

@@ -1,0 +1,92 @@
+#include "features/widgets/box_time_delay_widget.h"
+
+#include "configs/app_colors.h"
+#include "cores/providers/app_providers.h"
+#include "features/pages/home/home_notifier.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdlib>
+
+namespace {
+constexpr qint64 kDefaultTimeOfWish = 10;
+constexpr qint64 kMicrosecondsPerMinute = 60'000'000;
+}  // namespace
+
+BoxTimeDelayWidget::Shown BoxTimeDelayWidget::compute(const DateTime& orderTime, const DateTime& reference,
+                                                      std::optional<qint64> timeOfWish) {
+  // Integer division truncates toward zero, as the minutes are counted.
+  const qint64 m = (orderTime.microsecondsSinceEpoch() - reference.microsecondsSinceEpoch()) / kMicrosecondsPerMinute;
+  if (!timeOfWish) return {m, false};
+  const qint64 w = *timeOfWish;
+  if (std::llabs(m) < w) return {std::llabs(m), false};
+  const qint64 v = m + w;
+  return {v, v < 0};
+}
+
+BoxTimeDelayWidget::BoxTimeDelayWidget(ProviderContainer& container, DateTime orderTime,
+                                       std::optional<QColor> background, QWidget* parent)
+    : QWidget(parent), orderTime_(orderTime), background_(background) {
+  setObjectName(QStringLiteral("BoxTimeDelayWidget"));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  AppTextStyle::apply(this, AppTextStyle::semiBold(Qt::white));
+  container.watch(dataLoginProvider, this, [this](const AsyncValue<std::optional<LoginResponse>>& login) {
+    switch (login.state()) {
+      case AsyncState::Loading:
+        timeOfWish_.reset();
+        break;
+      case AsyncState::Data: {
+        const auto& data = *login.valueOrNone();
+        timeOfWish_ = (data && data->restaurant) ? data->restaurant->timeOfWish : kDefaultTimeOfWish;
+        break;
+      }
+      case AsyncState::Error:
+        timeOfWish_ = kDefaultTimeOfWish;  // unreadable login data counts as none
+        break;
+    }
+    rebuild();
+  });
+  // The home state's clock, which advances every 5 seconds, while the home shell runs; a chip
+  // outside it does not start the home state holder and counts from the present time.
+  if (container.exists(homeProvider)) {
+    container.watch(homeProvider.select(&HomeState::currentTime), this,
+                    [this](const std::optional<DateTime>& currentTime) { setReferenceTime(currentTime); });
+  }
+}
+
+void BoxTimeDelayWidget::setReferenceTime(std::optional<DateTime> reference) {
+  reference_ = reference;
+  rebuild();
+}
+
+void BoxTimeDelayWidget::rebuild() {
+  shown_ = compute(orderTime_, reference_.value_or(DateTime::now()), timeOfWish_);
+  updateGeometry();
+  update();
+}
+
+QString BoxTimeDelayWidget::text() const { return QString::number(shown_.value) + QLatin1Char('p'); }
+
+QColor BoxTimeDelayWidget::color() const {
+  return QColor::fromRgba(shown_.late ? AppColors::titleOrderTimeDelayColor : AppColors::titleOrderTimeNewColor);
+}
+
+QSize BoxTimeDelayWidget::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(text()) + Responsive::w(16), metrics.height() + Responsive::w(8)};
+}
+
+void BoxTimeDelayWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor c = color();
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), Responsive::w(6), Responsive::w(6));
+  painter.fillPath(shape, background_.value_or(c));
+  painter.setPen(background_ ? c : QColor(Qt::white));
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignCenter, text());
+}

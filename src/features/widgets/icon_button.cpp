@@ -1,0 +1,24 @@
+#include "features/widgets/icon_button.h"
+
+#include "features/theme/responsive.h"
+
+IconButton::IconButton(AppIcon glyph, QColor color, double sizeUnits, QWidget* parent)
+    : QToolButton(parent), glyph_(glyph), color_(color), sizeUnits_(sizeUnits) {
+  setAutoRaise(true);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: %1px; }"
+                               "QToolButton:hover { background: rgba(0,0,0,20); }"
+                               "QToolButton:pressed { background: rgba(0,0,0,40); }")
+                    .arg(Responsive::w(sizeUnits + 16) / 2));
+  const int side = Responsive::w(sizeUnits);
+  setIconSize(QSize(side, side));
+  setFixedSize(side + Responsive::w(16), side + Responsive::w(16));
+  setGlyph(glyph, color);
+}
+
+void IconButton::setGlyph(AppIcon glyph, QColor color) {
+  glyph_ = glyph;
+  color_ = color;
+  setIcon(AppIcons::icon(glyph, color, Responsive::w(sizeUnits_)));
+}

@@ -1,0 +1,172 @@
+#include "features/widgets/virtual_scroll_area.h"
+
+#include "configs/app_colors.h"
+#include "features/theme/responsive.h"
+
+#include <QScroller>
+#include <QScrollerProperties>
+
+namespace {
+
+QString edgeBarStyle(Qt::Orientation orientation) {
+  const QString accent = QColor::fromRgba(AppColors::accent).name();
+  const int thickness = Responsive::w(8);
+  if (orientation == Qt::Vertical) {
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(thickness)
+        .arg(accent)
+        .arg(thickness / 2);
+  }
+  return QStringLiteral("QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }"
+                        "QScrollBar::handle:horizontal { background: %2; border-radius: %3px; min-width: 24px; }"
+                        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
+      .arg(thickness)
+      .arg(accent)
+      .arg(thickness / 2);
+}
+
+}  // namespace
+
+void enableDragScrolling(QAbstractScrollArea* area) {
+  QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+  QScroller* scroller = QScroller::scroller(area->viewport());
+  QScrollerProperties properties = scroller->scrollerProperties();
+  // Presses reach the items at once; only a real drag scrolls.
+  properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+  properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);
+  properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0.1);
+  scroller->setScrollerProperties(properties);
+}
+
+VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent)
+    : QAbstractScrollArea(parent), orientation_(orientation), count_(qMax(0, count)), builder_(std::move(builder)) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+
+  edge_ = new QScrollBar(orientation, this);
+  edge_->setObjectName(QStringLiteral("edgeScrollBar"));
+  edge_->setStyleSheet(edgeBarStyle(orientation));
+  QScrollBar* model = scrollModel();
+  connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
+  connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);
+  connect(edge_, &QScrollBar::valueChanged, model, &QScrollBar::setValue);
+  const int thickness = Responsive::w(10);
+  if (orientation == Qt::Vertical) {
+    setViewportMargins(thickness, 0, 0, 0);
+  } else {
+    setViewportMargins(0, thickness, 0, 0);
+  }
+  enableDragScrolling(this);
+}
+
+QScrollBar* VirtualScrollArea::scrollModel() const {
+  return orientation_ == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+}
+
+void VirtualScrollArea::setItemCount(int count) {
+  count_ = qMax(0, count);
+  rebuildItems();
+}
+
+void VirtualScrollArea::setItemBuilder(ItemBuilder builder) {
+  builder_ = std::move(builder);
+  rebuildItems();
+}
+
+void VirtualScrollArea::rebuildItems() {
+  dropAll();
+  relayout();
+}
+
+void VirtualScrollArea::relayout() {
+  if (layingOut_) return;
+  layingOut_ = true;
+  layoutItems();
+  layingOut_ = false;
+}
+
+void VirtualScrollArea::setScrollRange(int maximum, int pageStep, int singleStep) {
+  QScrollBar* model = scrollModel();
+  model->setPageStep(pageStep);
+  model->setSingleStep(singleStep);
+  model->setRange(0, qMax(0, maximum));
+  edge_->setPageStep(pageStep);
+  edge_->setSingleStep(singleStep);
+  edge_->setRange(0, qMax(0, maximum));
+  edge_->setValue(model->value());
+}
+
+QList<int> VirtualScrollArea::builtIndexes() const {
+  QList<int> out;
+  for (const auto& [index, item] : items_) {
+    if (item) out << index;
+  }
+  return out;
+}
+
+QWidget* VirtualScrollArea::itemAt(int index) const {
+  const auto it = items_.find(index);
+  return it == items_.end() ? nullptr : it->second.data();
+}
+
+QWidget* VirtualScrollArea::ensureItem(int index) {
+  auto it = items_.find(index);
+  if (it != items_.end() && it->second) return it->second;
+  QWidget* item = builder_ ? builder_(index) : nullptr;
+  ++buildCount_;
+  if (!item) item = new QWidget;
+  item->setParent(viewport());
+  item->show();
+  items_[index] = item;
+  return item;
+}
+
+void VirtualScrollArea::dropItemsOutside(int first, int last) {
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->first < first || it->first > last || !it->second) {
+      if (QWidget* item = it->second.data()) {
+        // Deleted later: the item may be the one whose own event scrolled the view.
+        item->hide();
+        item->deleteLater();
+      }
+      it = items_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void VirtualScrollArea::dropAll() { dropItemsOutside(0, -1); }
+
+void VirtualScrollArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  placeEdgeScrollBar();
+  relayout();
+}
+
+void VirtualScrollArea::scrollContentsBy(int, int) { relayout(); }
+
+void VirtualScrollArea::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  placeEdgeScrollBar();
+  relayout();
+}
+
+void VirtualScrollArea::placeEdgeScrollBar() {
+  const QRect area = viewport()->geometry();
+  const int thickness = Responsive::w(10);
+  if (orientation_ == Qt::Vertical) {
+    edge_->setGeometry(area.left() - thickness, area.top(), Responsive::w(8), area.height());
+  } else {
+    edge_->setGeometry(area.left(), area.top() - thickness, area.width(), Responsive::w(8));
+  }
+  edge_->show();
+  edge_->raise();
+}

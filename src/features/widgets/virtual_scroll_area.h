@@ -1,0 +1,67 @@
+#pragma once
+
+// The base of the grid and the horizontal list: a scroll area that builds its items on demand
+// from a builder by index, keeps only the items in view, and shows its own always-visible
+// scrollbar in the accent colour on a chosen edge.
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <functional>
+#include <map>
+
+class VirtualScrollArea : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  using ItemBuilder = std::function<QWidget*(int index)>;
+
+  void setItemCount(int count);
+  int itemCount() const { return count_; }
+  void setItemBuilder(ItemBuilder builder);
+  // Drops every built item and builds those in view again (after the data behind them changed).
+  void rebuildItems();
+
+  // The items built now, by index.
+  QList<int> builtIndexes() const;
+  QWidget* itemAt(int index) const;
+  // How many times the builder has been called.
+  int buildCount() const { return buildCount_; }
+  QScrollBar* edgeScrollBar() const { return edge_; }
+  // The scroll position along the scroll direction.
+  QScrollBar* scrollModel() const;
+
+ protected:
+  VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent);
+
+  // Lays the items out for the current size and scroll position.
+  virtual void layoutItems() = 0;
+  // layoutItems, once: a range change it causes does not lay out again from inside.
+  void relayout();
+  // Sets the scroll range and steps of the model and of the visible bar.
+  void setScrollRange(int maximum, int pageStep, int singleStep);
+
+  QWidget* ensureItem(int index);
+  // Removes every built item whose index is not in keep.
+  void dropItemsOutside(int first, int last);
+
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* event) override;
+  void placeEdgeScrollBar();
+
+  Qt::Orientation orientation_;
+  int count_ = 0;
+  ItemBuilder builder_;
+  std::map<int, QPointer<QWidget>> items_;
+
+ private:
+  void dropAll();
+
+  QScrollBar* edge_ = nullptr;
+  int buildCount_ = 0;
+  bool layingOut_ = false;
+};
+
+// Lets the user drag the content with the mouse, a pen or a finger.
+void enableDragScrolling(QAbstractScrollArea* area);

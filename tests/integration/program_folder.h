@@ -1,0 +1,76 @@
+#pragma once
+
+// The real kestrow_qzx in a program folder of its own (a copy of the executable, links to the
+// engine and plugin libraries, data/app.so and the assets), run offscreen with a settings folder
+// of the test's and the probe preloaded, which closes the main window on request.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    EXPECT_TRUE(dir_.isValid());
+    EXPECT_TRUE(probe_.isValid());
+    const QFileInfo program(QStringLiteral(QZX_HOST_PROGRAM));
+    EXPECT_TRUE(QFile::copy(program.filePath(), programPath()));
+    QDirIterator libraries(program.absolutePath(), {QStringLiteral("*.so")}, QDir::Files);
+    while (libraries.hasNext()) {
+      const QFileInfo library(libraries.next());
+      EXPECT_TRUE(QFile::link(library.absoluteFilePath(), dir_.filePath(library.fileName())));
+    }
+    EXPECT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("data")));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QZX_APP_LIBRARY), applicationPath()));
+    EXPECT_TRUE(QFile::link(QStringLiteral(QZX_DATA_DIR "/assets"), dir_.filePath(QStringLiteral("data/assets"))));
+  }
+  QString programPath() const { return dir_.filePath(QStringLiteral("kestrow_qzx")); }
+  QString applicationPath() const { return dir_.filePath(QStringLiteral("data/app.so")); }
+
+  // Starts the program with this settings folder; with an account, the probe logs in with it.
+  bool start(QProcess& process, const QString& settingsFolder, const QString& account = QString()) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QZX_SETTINGS_DIR"), settingsFolder);
+    environment.insert(QStringLiteral("QZX_PROBE_DIR"), probe_.path());
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QZX_PROBE_LIBRARY));
+    if (!account.isEmpty()) environment.insert(QStringLiteral("QZX_PROBE_LOGIN"), account);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(programPath(), {});
+    return process.waitForStarted(5000);
+  }
+
+  // Asks the probe to close the main window and waits for the program to end: its exit code, or
+  // -1 when it crashed or did not end.
+  int close(QProcess& process) const {
+    QFile ask(QDir(probe_.path()).filePath(QStringLiteral("close")));
+    EXPECT_TRUE(ask.open(QIODevice::WriteOnly));
+    ask.close();
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
+      process.kill();
+      process.waitForFinished(5000);
+      return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  // What the probe saw just before it closed the window.
+  QVariantMap report() const {
+    QFile file(QDir(probe_.path()).filePath(QStringLiteral("report.json")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QTemporaryDir probe_;
+};

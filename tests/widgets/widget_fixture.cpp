@@ -1,0 +1,175 @@
+#include "widget_fixture.h"
+
+#include "configs/api_config.h"
+#include "features/navigation/notices.h"
+#include "features/theme/app_theme.h"
+#include "features/theme/responsive.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace widget_test {
+
+namespace {
+
+class WidgetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    AppAssets::setDataFolder(QStringLiteral(QZX_DATA_DIR));
+    fontsLoaded = AppTheme::loadFonts(QStringLiteral(QZX_DATA_DIR "/assets"));
+  }
+  static inline bool fontsLoaded = false;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+
+class FixedNetworkInfo : public NetworkInfo {
+ public:
+  FixedNetworkInfo(std::optional<QString> address, std::optional<QString> name)
+      : address_(std::move(address)), name_(std::move(name)) {}
+  QCoro::Task<std::optional<QString>> wifiAddress() override { co_return address_; }
+  QCoro::Task<std::optional<QString>> wifiName() override { co_return name_; }
+
+ private:
+  std::optional<QString> address_;
+  std::optional<QString> name_;
+};
+
+}  // namespace
+
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (pred()) return true;
+  } while (timer.elapsed() < timeoutMs);
+  return pred();
+}
+
+void spinTurns(int turns) {
+  for (int i = 0; i < turns; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QString saveScreenshot(QWidget* widget, const QString& name) {
+  const QString folder = QStringLiteral(QZX_BINARY_DIR "/screenshots");
+  QDir().mkpath(folder);
+  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+  spinTurns(3);
+  widget->grab().save(path);
+  return path;
+}
+
+QStringList visibleTexts(QWidget* root) {
+  QStringList out;
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) out << label->text();
+  }
+  return out;
+}
+
+QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    if (button->isVisible() && button->text() == text) return button;
+  }
+  return nullptr;
+}
+
+void click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+FakeChannel::FakeChannel(QString channel, Answer answer) : channel_(std::move(channel)) {
+  qzx::engine::Messenger::instance().setMethodHandler(
+      channel_,
+      [this, answer = std::move(answer)](qzx::engine::MethodCall call) {
+        calls.append({call.method(), call.arguments()});
+        answer(call);
+        if (!call.isAnswered()) call.success();
+      },
+      &token_);
+}
+
+FakeChannel::~FakeChannel() { qzx::engine::Messenger::instance().removeMethodHandler(channel_, &token_); }
+
+QList<FakeChannel::Call> FakeChannel::callsOf(const QString& method) const {
+  QList<Call> out;
+  for (const Call& call : calls) {
+    if (call.method == method) out << call;
+  }
+  return out;
+}
+
+TestFrame::TestFrame() {
+  resize(Responsive::designSize);
+  AppTheme::apply(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new Navigator;
+  layout->addWidget(navigator_);
+  new NoticeOverlay(this);
+  auto* home = new QLabel(QStringLiteral("first page"));
+  home->setObjectName(QStringLiteral("firstPage"));
+  home->setAlignment(Qt::AlignCenter);
+  navigator_->setRootPage(home);
+}
+
+void WidgetTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(WidgetEnvironment::fontsLoaded) << "Open Sans is not in the data folder";
+  LocalStorage::initialize(dir_.path());
+  ApiConfig::changeApi(QString());
+  Responsive::setWindowSize(Responsive::designSize);
+}
+
+void WidgetTest::TearDown() {
+  frame_.reset();
+  spinTurns(3);
+  container_.reset();
+  spinTurns(2);
+}
+
+void WidgetTest::makeFrame(QList<ProviderOverride> overrides) {
+  const bool ownNetwork = std::any_of(overrides.begin(), overrides.end(),
+                                      [](const ProviderOverride& o) { return o.target == &networkInfoProvider; });
+  if (!ownNetwork) overrides.append(fixedNetworkInfo(QStringLiteral("192.168.1.57"), QStringLiteral("Bep-Wifi")));
+  container_ = std::make_unique<ProviderContainer>(overrides);
+  frame_ = std::make_unique<TestFrame>();
+  Navigator::setRoot(frame_->navigator());
+  frame_->show();
+  spinTurns(2);
+}
+
+void WidgetTest::reopenStore(const Json& values) {
+  QFile file(LocalStorage::filePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  const std::string text = values.dump();
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  file.close();
+  LocalStorage::initialize(dir_.path());
+}
+
+QCoro::Task<> Gate::wait() {
+  if (!open_) co_await qCoro(this, &Gate::opened);
+}
+
+void Gate::open() {
+  open_ = true;
+  emit opened();
+}
+
+ProviderOverride fixedNetworkInfo(std::optional<QString> address, std::optional<QString> name) {
+  return networkInfoProvider.overrideWithValue(std::make_shared<FixedNetworkInfo>(std::move(address), std::move(name)));
+}
+
+}  // namespace widget_test

@@ -1,0 +1,117 @@
+#pragma once
+
+// The frame of the widget tests: a fresh settings store, a data-source container, and a window of
+// 1280 x 720 with the theme, a navigator and the notice layer, like the root application's.
+// Screens are driven with QTest; grabbed images go to <build>/screenshots.
+
+#include "cores/providers/app_providers.h"
+#include "cores/providers/provider.h"
+#include "cores/storage/local_storage.h"
+#include "engine/channels.h"
+#include "features/navigation/navigator.h"
+#include "models/record/json_value.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcoro/qcorosignal.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace widget_test {
+
+// Runs the loop (posted events and deferred deletes included) until pred holds or time runs out.
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
+// A few turns of the loop, for work queued with zero delays.
+void spinTurns(int turns = 5);
+
+// Saves a grab of the widget as <build>/screenshots/<name>.png and answers the path.
+QString saveScreenshot(QWidget* widget, const QString& name);
+
+// A visible widget of that type and object name below root (the first one in creation order).
+template <class T = QWidget>
+T* findVisible(QWidget* root, const QString& name = QString()) {
+  for (T* w : root->findChildren<T*>(name)) {
+    if (w->isVisible()) return w;
+  }
+  return nullptr;
+}
+// Texts of the visible labels below root.
+QStringList visibleTexts(QWidget* root);
+// The visible button below root whose text is exactly `text`.
+QAbstractButton* buttonWithText(QWidget* root, const QString& text);
+void click(QWidget* widget);
+
+// A fake handler on a plugin channel: records every call and answers through `answer`.
+class FakeChannel {
+ public:
+  struct Call {
+    QString method;
+    QVariant arguments;
+  };
+  using Answer = std::function<void(qzx::engine::MethodCall& call)>;
+  FakeChannel(QString channel, Answer answer);
+  ~FakeChannel();
+  QList<Call> calls;
+  QList<Call> callsOf(const QString& method) const;
+
+ private:
+  QString channel_;
+  int token_ = 0;
+};
+
+class TestFrame : public QWidget {
+ public:
+  TestFrame();
+  Navigator* navigator() const { return navigator_; }
+
+ private:
+  Navigator* navigator_;
+};
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the container (with these overrides) and the frame; call once per test, before use.
+  void makeFrame(QList<ProviderOverride> overrides = {});
+  ProviderContainer& container() { return *container_; }
+  TestFrame& frame() { return *frame_; }
+  Navigator* navigator() { return frame_->navigator(); }
+  QWidget* topRoute() { return navigator()->topContent(); }
+  // Replaces the store's file with these values and reopens it.
+  void reopenStore(const Json& values);
+  QString storeFolder() const { return dir_.path(); }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<TestFrame> frame_;
+};
+
+// A load that waits until the test opens the gate.
+class Gate : public QObject {
+  Q_OBJECT
+ public:
+  QCoro::Task<> wait();
+  void open();
+  bool isOpen() const { return open_; }
+
+ signals:
+  void opened();
+
+ private:
+  bool open_ = false;
+};
+
+// Network answers without asking the system.
+ProviderOverride fixedNetworkInfo(std::optional<QString> address, std::optional<QString> name);
+
+}  // namespace widget_test

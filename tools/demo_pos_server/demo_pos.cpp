@@ -1,0 +1,489 @@
+#include "demo_pos.h"
+
+#include "models/record/date_time.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+FakeAnswer message(int status, const char* text) { return FakeAnswer::json(Json{{"message", text}}, status); }
+
+FakeAnswer ok(const Json& data) {
+  return FakeAnswer::json(Json{{"status", 200}, {"message", "Thành công"}, {"data", data}});
+}
+
+// A request body as a JSON object, or nothing when it is not one.
+std::optional<Json> bodyObject(const FakeRequest& request) {
+  try {
+    Json body = request.json();
+    if (body.is_object()) return body;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+qint64 intOf(const Json& value, qint64 fallback = 0) {
+  return value.is_number_integer() ? value.get<qint64>() : fallback;
+}
+
+qint64 left(const Json& line) { return intOf(line["quantity"]) - intOf(line["quantity_cancel"]); }
+
+// "[1, 2, 3]" (the status filter and the combo parts of "line_item_ids").
+QList<qint64> numberList(const QString& text) {
+  QList<qint64> out;
+  static const QRegularExpression number(QStringLiteral("-?\\d+"));
+  for (auto it = number.globalMatch(text); it.hasNext();) out << it.next().captured().toLongLong();
+  return out;
+}
+
+bool isDrink(const DemoData::Dish& d) { return d.categoryId >= 31 && d.categoryId <= 33; }
+
+const QList<QString> kWaiters[] = {
+    {QStringLiteral("lan.nt"), QStringLiteral("Nguyễn Thị Lan")},
+    {QStringLiteral("hung.pv"), QStringLiteral("Phạm Văn Hùng")},
+    {QStringLiteral("mai.tt"), QStringLiteral("Trần Thị Mai")},
+};
+
+const QStringList kNotes = {QString(), QString(), QStringLiteral("Ít cay"), QStringLiteral("Không hành"),
+                            QStringLiteral("Mang ra trước")};
+
+}  // namespace
+
+DemoPos::DemoPos(Options options, Publisher publish)
+    : options_(std::move(options)), publish_(std::move(publish)), random_(options_.seed) {
+  const Json answer = DemoData::orderTimeAnswer(DateTime::now(), options_.printers);
+  calls_ = answer["data"];
+  kitchenDone_ = answer["kitchen_done"];
+  for (const auto& d : DemoData::menu()) outOfStock_.insert(d.id, d.outOfStock);
+  QList<qint64> seenTables;
+  for (const auto& call : calls_) {
+    nextCallId_ = std::max(nextCallId_, intOf(call["id"]) + 1);
+    const qint64 table = intOf(call["table_order"]["id"]);
+    if (!seenTables.contains(table)) {
+      seenTables << table;
+      tables_.push_back(call["table_order"]);
+    }
+  }
+  forEachLine([this](Json& line, Json*) { nextLineId_ = std::max(nextLineId_, intOf(line["id"]) + 1); });
+  for (const auto& done : kitchenDone_) nextDoneId_ = std::max(nextDoneId_, intOf(done["id"]) + 1);
+}
+
+void DemoPos::serve(FakePosServer& server) {
+  const QString token = QString::fromStdString(DemoData::loginAnswer(options_.login)["token"].get<std::string>());
+  const auto route = [&server, token, this](const char* method, const char* path, FakePosServer::Handler handler,
+                                            bool signedIn = true) {
+    server.setHandler(QString::fromLatin1(method), QString::fromLatin1(path),
+                      [handler = std::move(handler), token, signedIn, this](const FakeRequest& request) {
+                        const FakeAnswer answer =
+                            signedIn && request.header("Authorization").value_or(QString()) !=
+                                            QStringLiteral("Bearer ") + token
+                                ? message(401, "Unauthenticated.")
+                                : handler(request);
+                        if (options_.log) options_.log(request, answer.status);
+                        return answer;
+                      });
+  };
+  route("POST", "/v1/login", [this](const FakeRequest& r) { return login(r); }, false);
+  route("GET", "/v1/order-time", [this](const FakeRequest& r) { return getOrderTime(r); });
+  route("POST", "/v1/update-status-item", [this](const FakeRequest& r) { return updateStatus(r); });
+  route("POST", "/v1/confirm-cancel-line-item", [this](const FakeRequest& r) { return confirmCancel(r); });
+  route("GET", "/v1/printer-main",
+        [this](const FakeRequest&) { return FakeAnswer::json(DemoData::printerMainAnswer(options_.printers)); });
+  route("GET", "/v1/printer-location",
+        [this](const FakeRequest&) { return FakeAnswer::json(DemoData::printerLocationAnswer(options_.printers)); });
+  route("POST", "/v1/cancel-kitchen-done", [this](const FakeRequest& r) { return cancelKitchenDone(r); });
+  route("GET", "/v1/make-waiter-restaurant-category", [this](const FakeRequest& r) { return getCategory(r); });
+  route("GET", "/v1/make-menu-search", [this](const FakeRequest& r) { return getProducts(r); });
+  route("POST", "/v1/update-out-of-stock", [this](const FakeRequest& r) { return updateOutOfStock(r); });
+}
+
+FakeAnswer DemoPos::login(const FakeRequest& request) const {
+  const auto body = bodyObject(request);
+  if (!body) return message(422, "Dữ liệu không hợp lệ");
+  const Json& email = (*body)["email"];
+  const Json& password = (*body)["password"];
+  const qint64 role = intOf((*body)["role"]);
+  if (!email.is_string() || !password.is_string() || email.get<std::string>() != kEmail ||
+      password.get<std::string>() != kPassword || (role != 8 && role != 9))
+    return message(401, "Sai tài khoản hoặc mật khẩu");
+  return FakeAnswer::json(DemoData::loginAnswer(options_.login));
+}
+
+Json DemoPos::orderTimes(const QList<qint64>& statuses) const {
+  const auto wanted = [&statuses](const Json& line) {
+    if (statuses.isEmpty() || statuses.contains(intOf(line["status"]))) return true;
+    for (const auto& part : line["combo_items"])
+      if (statuses.contains(intOf(part["status"]))) return true;
+    return false;
+  };
+  Json out = Json::array();
+  for (const auto& call : calls_) {
+    Json lines = Json::array();
+    for (const auto& line : call["line_items"])
+      if (wanted(line)) lines.push_back(line);
+    if (lines.empty()) continue;
+    Json copy = call;
+    copy["line_items"] = std::move(lines);
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
+FakeAnswer DemoPos::getOrderTime(const FakeRequest& request) const {
+  const QList<qint64> statuses = numberList(request.queryValue(QStringLiteral("status")).value_or(QString()));
+  const bool ours =
+      request.queryValue(QStringLiteral("restaurant_id")) == QString::number(DemoData::kRestaurantId);
+  return FakeAnswer::json(Json{{"message", "Thành công"},
+                               {"data", ours ? orderTimes(statuses) : Json::array()},
+                               {"kitchen_done", ours ? kitchenDone_ : Json::array()}});
+}
+
+template <class F>
+void DemoPos::forEachLine(F&& f) {
+  for (auto& call : calls_) {
+    for (auto& line : call["line_items"]) {
+      f(line, static_cast<Json*>(nullptr));
+      for (auto& part : line["combo_items"]) f(part, &line);
+    }
+  }
+}
+
+Json* DemoPos::findLine(qint64 id, Json** parent) {
+  Json* found = nullptr;
+  forEachLine([&](Json& line, Json* owner) {
+    if (!found && intOf(line["id"]) == id) {
+      found = &line;
+      if (parent) *parent = owner;
+    }
+  });
+  return found;
+}
+
+void DemoPos::addCooked(qint64 dishId, qint64 portions) {
+  const DateTime now = DateTime::now();
+  for (qint64 i = 0; i < portions; ++i)
+    kitchenDone_.push_back(Json{{"id", nextDoneId_++},
+                                {"menu_item_id", dishId},
+                                {"name", s(DemoData::dish(dishId).name)},
+                                {"time", s(DemoData::serverTime(now))},
+                                {"type", 0}});
+}
+
+void DemoPos::removeCooked(qint64 dishId, qint64 portions) {
+  for (auto it = kitchenDone_.begin(); portions > 0 && it != kitchenDone_.end();) {
+    if (intOf((*it)["menu_item_id"]) == dishId) {
+      it = kitchenDone_.erase(it);
+      --portions;
+    } else {
+      ++it;
+    }
+  }
+}
+
+FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
+  const auto body = bodyObject(request);
+  if (!body || !(*body)["line_item_ids"].is_object() || !(*body)["status"].is_number_integer())
+    return message(422, "Dữ liệu không hợp lệ");
+  const qint64 status = (*body)["status"].get<qint64>();
+  if (status < 1 || status > 6) return message(422, "Trạng thái không hợp lệ");
+  std::optional<PrinterModel> printer;
+  if ((*body)["location_id"].is_number_integer()) {
+    const qint64 location = (*body)["location_id"].get<qint64>();
+    if (!DemoData::kLocationIds.contains(location)) return message(422, "Khu vực không tồn tại");
+    printer = DemoData::kitchenPrinter(location, options_.printers);
+  }
+
+  // The lines named: a plain line by its own id, combo parts by their parent's id and the list.
+  QList<Json*> lines;
+  QList<Json*> parents;
+  for (const auto& [key, value] : (*body)["line_item_ids"].items()) {
+    const qint64 id = QString::fromStdString(key).toLongLong();
+    const QList<qint64> parts = value.is_string() ? numberList(QString::fromStdString(value.get<std::string>()))
+                                                  : QList<qint64>{};
+    Json* line = findLine(id);
+    if (!line) continue;
+    if (parts.isEmpty()) {
+      lines << line;
+      continue;
+    }
+    parents << line;
+    for (auto& part : (*line)["combo_items"])
+      if (parts.contains(intOf(part["id"]))) lines << &part;
+  }
+  if (lines.isEmpty()) return message(404, "Không tìm thấy món");
+
+  for (Json* line : lines) {
+    (*line)["status"] = status;
+    if (printer) (*line)["printer"] = Json{{"name", s(printer->name)}, {"ip", s(printer->ip)}, {"port", printer->port}};
+    // Cooked portions wait in the kitchen until they are handed back.
+    if (status == 4) addCooked(intOf((*line)["item_id"]), std::max<qint64>(0, left(*line)));
+  }
+  if (status == 6 && (*body)["kitchens"].is_array())
+    for (const auto& kitchen : (*body)["kitchens"])
+      removeCooked(intOf(kitchen["menu_item_id"]), intOf(kitchen["quantity"]));
+  // A combo stands where its least advanced part stands.
+  for (Json* parent : parents) {
+    qint64 lowest = 6;
+    for (const auto& part : (*parent)["combo_items"]) lowest = std::min(lowest, intOf(part["status"]));
+    (*parent)["status"] = lowest;
+  }
+
+  static const char* const kTexts[] = {"", "update-status new", "update-status send-kitchen",
+                                       "update-status cooking", "update-status finish", "update-status",
+                                       "update-status return"};
+  publish_(QString::fromLatin1(kTexts[status]));
+  return FakeAnswer::json(Json{{"status", 200}, {"message", "Thành công"}, {"data", "Cập nhật thành công"}});
+}
+
+FakeAnswer DemoPos::confirmCancel(const FakeRequest& request) {
+  const auto body = bodyObject(request);
+  if (!body || !(*body)["cancel_line_item_id"].is_number_integer() || !(*body)["confirm"].is_boolean())
+    return message(422, "Dữ liệu không hợp lệ");
+  const qint64 id = (*body)["cancel_line_item_id"].get<qint64>();
+  const bool confirm = (*body)["confirm"].get<bool>();
+  Json* named = findLine(id);
+  if (!named) return message(404, "Không tìm thấy yêu cầu huỷ");
+
+  // The request lines: the one named, or those waiting for the dish named.
+  const qint64 itemId = intOf((*named)["item_id"]);
+  const Json table = (*named)["table"];
+  QList<qint64> requests;
+  if ((*named)["cancel"] == true) {
+    requests << id;
+  } else {
+    forEachLine([&](Json& line, Json* parent) {
+      if (!parent && line["cancel"] == true && intOf(line["item_id"]) == itemId && line["table"] == table)
+        requests << intOf(line["id"]);
+    });
+  }
+  if (requests.isEmpty()) return message(404, "Không tìm thấy yêu cầu huỷ");
+
+  for (const qint64 requestId : requests) {
+    const qint64 taken = -intOf((*findLine(requestId))["quantity"]);
+    if (confirm) {
+      // Taken off the first new line of the dish at that table that still has enough left.
+      bool applied = false;
+      forEachLine([&](Json& line, Json* parent) {
+        if (applied || parent || line["cancel"] == true || intOf(line["status"]) != 1 ||
+            intOf(line["item_id"]) != itemId || line["table"] != table || left(line) < taken)
+          return;
+        line["quantity_cancel"] = intOf(line["quantity_cancel"]) + taken;
+        applied = true;
+      });
+    }
+    for (auto& call : calls_) {
+      Json& items = call["line_items"];
+      for (auto it = items.begin(); it != items.end(); ++it)
+        if (intOf((*it)["id"]) == requestId) {
+          items.erase(it);
+          break;
+        }
+    }
+  }
+  // Lines with nothing left to cook and calls with no lines leave the order list.
+  for (auto& call : calls_) {
+    Json& items = call["line_items"];
+    for (auto it = items.begin(); it != items.end();)
+      it = (*it)["cancel"] != true && (*it)["combo_items"].empty() && left(*it) <= 0 ? items.erase(it) : it + 1;
+  }
+  for (auto it = calls_.begin(); it != calls_.end();) it = (*it)["line_items"].empty() ? calls_.erase(it) : it + 1;
+
+  publish_(confirm ? QStringLiteral("request-accepted") : QStringLiteral("request-refused"));
+  return ok(true);
+}
+
+FakeAnswer DemoPos::cancelKitchenDone(const FakeRequest& request) {
+  const auto body = bodyObject(request);
+  if (!body || !(*body)["ids"].is_array()) return message(422, "Dữ liệu không hợp lệ");
+  QList<qint64> ids;
+  for (const auto& id : (*body)["ids"]) ids << intOf(id, -1);
+  const auto before = kitchenDone_.size();
+  for (auto it = kitchenDone_.begin(); it != kitchenDone_.end();)
+    it = ids.contains(intOf((*it)["id"])) ? kitchenDone_.erase(it) : it + 1;
+  if (kitchenDone_.size() == before) return message(404, "Không tìm thấy món bếp chờ");
+  publish_(QStringLiteral("kitchen-done removed"));
+  return ok(true);
+}
+
+FakeAnswer DemoPos::getCategory(const FakeRequest&) const { return FakeAnswer::json(DemoData::categoryAnswer()); }
+
+FakeAnswer DemoPos::getProducts(const FakeRequest& request) const {
+  Json answer = DemoData::productAnswer();
+  const QString category = request.queryValue(QStringLiteral("category")).value_or(QString());
+  // A category holds its own dishes and those of its subcategories.
+  QList<qint64> categories;
+  if (!category.isEmpty()) {
+    categories << category.toLongLong();
+    const Json tree = DemoData::categoryAnswer();
+    for (const auto& c : tree["data"]["data"])
+      if (intOf(c["id"]) == category.toLongLong())
+        for (const auto& child : c["children"]) categories << intOf(child["id"]);
+  }
+  Json kept = Json::array();
+  for (auto& product : answer["data"]["data"]) {
+    if (!categories.isEmpty() && !categories.contains(intOf(product["category_id"]))) continue;
+    product["out_of_stock"] = outOfStock_.value(intOf(product["id"]));
+    kept.push_back(product);
+  }
+  answer["data"]["data"] = std::move(kept);
+  return FakeAnswer::json(answer);
+}
+
+FakeAnswer DemoPos::updateOutOfStock(const FakeRequest& request) {
+  const auto body = bodyObject(request);
+  if (!body || !(*body)["product_ids"].is_array() || !(*body)["status"].is_boolean())
+    return message(422, "Dữ liệu không hợp lệ");
+  const bool soldOut = (*body)["status"].get<bool>();
+  for (const auto& id : (*body)["product_ids"])
+    if (outOfStock_.contains(intOf(id, -1))) outOfStock_[intOf(id)] = soldOut;
+  publish_(QStringLiteral("update-out-of-stock"));
+  return FakeAnswer::json(Json{{"status", 200}, {"data", true}});
+}
+
+qint64 DemoPos::nextTimesOrder(qint64 tableId) const {
+  qint64 times = 0;
+  for (const auto& call : calls_)
+    if (intOf(call["table_order"]["id"]) == tableId) times = std::max(times, intOf(call["times_order"]));
+  return times + 1;
+}
+
+Json DemoPos::newLine(const DemoData::Dish& dish, qint64 quantity, qint64 callId, qint64 tableId, qint64 timesOrder,
+                      const QString& notes, bool cancel, std::optional<qint64> parentId) {
+  QString category;
+  const Json categories = DemoData::categoryAnswer();
+  for (const auto& c : categories["data"]["data"]) {
+    if (intOf(c["id"]) == dish.categoryId) category = QString::fromStdString(c["title"].get<std::string>());
+    for (const auto& child : c["children"])
+      if (intOf(child["id"]) == dish.categoryId) category = QString::fromStdString(child["title"].get<std::string>());
+  }
+  Json table;
+  for (const auto& t : tables_)
+    if (intOf(t["id"]) == tableId) table = t;
+  const qint64 id = nextLineId_++;
+  Json line = Json::object();
+  line["id"] = id;
+  line["item_id"] = dish.id;
+  line["name"] = s(dish.name);
+  line["quantity"] = quantity;
+  line["status"] = 1;
+  line["status_cook"] = isDrink(dish);
+  if (dish.location != 0 && dish.parts.isEmpty()) {
+    const PrinterModel p = DemoData::kitchenPrinter(dish.location, options_.printers);
+    line["printer"] = Json{{"name", s(p.name)}, {"ip", s(p.ip)}, {"port", p.port}};
+  } else {
+    line["printer"] = nullptr;
+  }
+  line["unit"] = s(dish.unit);
+  line["notes"] = s(notes);
+  line["description"] = "";
+  line["cancel"] = cancel;
+  line["combo_items"] = Json::array();
+  line["quantity_cancel"] = 0;
+  line["parent_id"] = parentId ? Json(*parentId) : Json(nullptr);
+  line["times_order"] = timesOrder;
+  line["category_name"] = s(category);
+  line["table"] = table;
+  line["order_time_id"] = callId;
+  for (const auto& [partId, perCombo] : dish.parts)
+    line["combo_items"].push_back(newLine(DemoData::dish(partId), perCombo * quantity, callId, tableId, timesOrder,
+                                          QString(), false, id));
+  return line;
+}
+
+void DemoPos::addOrderCall() {
+  QList<const DemoData::Dish*> dishes;
+  for (const auto& d : DemoData::menu())
+    if (!outOfStock_.value(d.id) && d.id != 901) dishes << &d;
+  const auto pick = [this](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random_); };
+  const Json table = tables_[static_cast<std::size_t>(pick(static_cast<qsizetype>(tables_.size())))];
+  const qint64 tableId = intOf(table["id"]);
+  const qint64 callId = nextCallId_++;
+  const qint64 timesOrder = nextTimesOrder(tableId);
+  const QList<QString>& waiter = kWaiters[pick(3)];
+  Json lines = Json::array();
+  const qsizetype count = 1 + pick(3);
+  for (qsizetype i = 0; i < count; ++i)
+    lines.push_back(newLine(*dishes[pick(dishes.size())], 1 + pick(3), callId, tableId, timesOrder,
+                            kNotes[pick(kNotes.size())], false, std::nullopt));
+  calls_.push_back(Json{{"id", callId},
+                        {"line_items", lines},
+                        {"created_at", s(DemoData::serverTime(DateTime::now()))},
+                        {"table_order", table},
+                        {"waiter", {{"user_name", s(waiter[0])}, {"full_name", s(waiter[1])}}},
+                        {"notes", ""},
+                        {"times_order", timesOrder}});
+  publish_(QStringLiteral("new-order"));
+}
+
+bool DemoPos::addCancelRequest() {
+  // A new plain line that has something left and no request waiting yet.
+  QList<Json> candidates;
+  for (const auto& call : calls_) {
+    for (const auto& line : call["line_items"]) {
+      if (line["cancel"] == true || intOf(line["status"]) != 1 || !line["combo_items"].empty() || left(line) < 1)
+        continue;
+      bool waiting = false;
+      for (const auto& other : calls_)
+        for (const auto& o : other["line_items"])
+          if (o["cancel"] == true && o["item_id"] == line["item_id"] && o["table"] == line["table"]) waiting = true;
+      if (!waiting) candidates << line;
+    }
+  }
+  if (candidates.isEmpty()) return false;
+  const Json line = candidates[std::uniform_int_distribution<qsizetype>(0, candidates.size() - 1)(random_)];
+  const qint64 tableId = intOf(line["table"]["id"]);
+  const qint64 callId = nextCallId_++;
+  const qint64 timesOrder = nextTimesOrder(tableId);
+  Json lines = Json::array();
+  lines.push_back(newLine(DemoData::dish(intOf(line["item_id"])), -1, callId, tableId, timesOrder,
+                          QStringLiteral("Khách đổi ý"), true, std::nullopt));
+  calls_.push_back(Json{{"id", callId},
+                        {"line_items", lines},
+                        {"created_at", s(DemoData::serverTime(DateTime::now()))},
+                        {"table_order", line["table"]},
+                        {"waiter", {{"user_name", "lan.nt"}, {"full_name", "Nguyễn Thị Lan"}}},
+                        {"notes", ""},
+                        {"times_order", timesOrder}});
+  publish_(QStringLiteral("cancel-request"));
+  return true;
+}
+
+void DemoPos::addActivity() {
+  clearSettledCalls();
+  if (++activity_ % 3 == 0 && addCancelRequest()) return;
+  addOrderCall();
+}
+
+void DemoPos::clearSettledCalls() {
+  // A call whose dishes are all out (status 5 or 6) leaves with its table one activity later, so
+  // a demo that runs all day does not pile them up.
+  const auto settled = [](const Json& call) {
+    for (const auto& line : call["line_items"]) {
+      if (intOf(line["status"]) < 5) return false;
+      for (const auto& part : line["combo_items"])
+        if (intOf(part["status"]) < 5) return false;
+    }
+    return true;
+  };
+  QSet<qint64> seen;
+  for (auto it = calls_.begin(); it != calls_.end();) {
+    const qint64 id = intOf((*it)["id"]);
+    if (!settled(*it)) {
+      ++it;
+      continue;
+    }
+    if (settled_.contains(id)) {
+      it = calls_.erase(it);
+      continue;
+    }
+    seen.insert(id);
+    ++it;
+  }
+  settled_ = seen;
+}
