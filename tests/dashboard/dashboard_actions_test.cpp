@@ -95,8 +95,8 @@ TEST_F(DashboardTest, TicketModeMarksCookedAndPrintsOneTicketPerLine) {
   EXPECT_EQ(timeline, (QStringList{"printing", "printSuccess"}));
   ASSERT_EQ(statusUpdates().size(), 1);
   EXPECT_EQ(statusUpdates()[0]["status"], 4);
-  EXPECT_EQ(dishNames(ticketsOf(kitchens.bar, 2)), QStringList{"Bia Ha Noi"});
-  EXPECT_EQ(dishNames(ticketsOf(kitchens.hot, 2)), QStringList{"Muc chien gion"});
+  EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.bar, 2)), QStringList{"Bia Ha Noi"});
+  EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.hot, 2)), QStringList{"Muc chien gion"});
   EXPECT_TRUE(state().itemSelecting.isEmpty());
   EXPECT_TRUE(state().dishIdsSelected.isEmpty());
   EXPECT_TRUE(LocalStorage::getItemsPrintError().isEmpty());
@@ -126,7 +126,7 @@ TEST_F(DashboardTest, TicketModeWithAPrinterThatNeverTakesATicketStoresItsLines)
     EXPECT_TRUE(ask.notCancel);
   }
   EXPECT_EQ(kitchens.bar.connectionCount(), 1 + 4) << "the check, then four attempts";
-  EXPECT_EQ(dishNames(ticketsOf(kitchens.hot, 2)), QStringList{"Muc chien gion"}) << "printed once, first attempt";
+  EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.hot, 2)), QStringList{"Muc chien gion"}) << "printed once, first attempt";
   ASSERT_EQ(statusUpdates().size(), 1);
   EXPECT_EQ(statusUpdates()[0]["status"], 4) << "the lines stay cooked on the server";
   EXPECT_EQ(statusUpdates()[0]["line_item_ids"], plainIdMap({squid.id, beer.id}));
@@ -199,12 +199,12 @@ TEST_F(DashboardTest, MixedSelectionSendsThePrintedPartFirstThenAsksForALocation
                                                                                     .arg(comboLine.comboItems[2].id)
                                                                                     .toStdString()}}));
     EXPECT_EQ(updates[0]["location_id"], nullptr);
-    EXPECT_EQ(dishNames(ticketsOf(kitchens.hot, 2)), (QStringList{"Com rang dua bo", "Canh chua ca loc"}));
-    EXPECT_EQ(dishNames(ticketsOf(kitchens.bar, 2)), QStringList{"Tra chanh"});
+    EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.hot, 2)), (QStringList{"Com rang dua bo", "Canh chua ca loc"}));
+    EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.bar, 2)), QStringList{"Tra chanh"});
     EXPECT_TRUE(state().itemSelecting.isEmpty()) << "the first send reset the whole selection";
     if (c.chooseLocation) {
       EXPECT_EQ(updates[1], (Json{{"line_item_ids", plainIdMap({pancake.id})}, {"status", 4}, {"location_id", 2}}));
-      EXPECT_EQ(dishNames(ticketsOf(kitchens.cold, 2)), QStringList{"Banh xeo"});
+      EXPECT_EQ(ticketDishNames(ticketsOf(kitchens.cold, 2)), QStringList{"Banh xeo"});
       EXPECT_EQ(state().keepIdItemFinish.size(), 4);
     } else {
       EXPECT_EQ(kitchens.cold.connectionCount(), 0);
@@ -350,7 +350,7 @@ TEST_F(DashboardTest, AcceptingACancelPrintsItsTicketInBothModes) {
     const auto tickets = ticketsOf(kitchens.hot, 1);
     ASSERT_EQ(tickets.size(), 1);
     EXPECT_TRUE(anyTicketSays(tickets, QStringLiteral("BILL HUY MON")));
-    EXPECT_EQ(dishNames(tickets), QStringList{"Rau muong xao toi"});
+    EXPECT_EQ(ticketDishNames(tickets), QStringList{"Rau muong xao toi"});
     EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{beer});
     EXPECT_EQ(state().infoMessage, QString());
     EXPECT_TRUE(screen.dialogs().isEmpty());

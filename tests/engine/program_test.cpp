@@ -1,11 +1,7 @@
 // Starts the real kestrow_qzx program, offscreen, with the fixture application in its data folder.
-// The program resolves "data" against its own folder, so each test lays out a program folder of
-// its own: a copy of the executable, links to the engine and plugin libraries beside it, and
-// data/app.so.
 #include "engine_test_support.h"
+#include "support/program_layout.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -17,17 +13,8 @@ class ProgramFolder {
  public:
   explicit ProgramFolder(bool withApplication) {
     EXPECT_TRUE(dir_.isValid());
-    const QFileInfo program(QStringLiteral(QZX_HOST_PROGRAM));
-    EXPECT_TRUE(QFile::copy(program.filePath(), programPath()));
-    QDirIterator libraries(program.absolutePath(), {QStringLiteral("*.so")}, QDir::Files);
-    while (libraries.hasNext()) {
-      const QFileInfo library(libraries.next());
-      EXPECT_TRUE(QFile::link(library.absoluteFilePath(), dir_.filePath(library.fileName())));
-    }
-    EXPECT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("data")));
-    if (withApplication) {
-      EXPECT_TRUE(QFile::copy(QStringLiteral(QZX_FIXTURE_APP), dir_.filePath(QStringLiteral("data/app.so"))));
-    }
+    layOutProgramFolder(QDir(dir_.path()), QStringLiteral(QZX_HOST_PROGRAM),
+                        withApplication ? QStringLiteral(QZX_FIXTURE_APP) : QString());
   }
   QString programPath() const { return dir_.filePath(QStringLiteral("kestrow_qzx")); }
   QString reportPath() const { return dir_.filePath(QStringLiteral("report.json")); }

@@ -64,7 +64,7 @@ TEST_F(FinishTest, AReturnSetsStatusSixPrintsOneBillPerTableAndHidesTheLines) {
   EXPECT_TRUE(tickets[0].texts().contains(QStringLiteral("BILL TRA DO")));
   EXPECT_TRUE(tickets[0].texts().contains(QStringLiteral("Ban: Ban 1")));
   EXPECT_TRUE(tickets[1].texts().contains(QStringLiteral("Ban: Ban 2")));
-  EXPECT_EQ(dishNames(tickets), (QStringList{"Pho bo tai", "Muc chien gion", "Rau muong xao toi"}));
+  EXPECT_EQ(ticketDishNames(tickets), (QStringList{"Pho bo tai", "Muc chien gion", "Rau muong xao toi"}));
   EXPECT_EQ(state().keepIdItemFinish, (QList<qint64>{11, 12, 21}));
   EXPECT_TRUE(state().lineItemSelects.isEmpty());
   EXPECT_TRUE(state().kitchenDones.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(FinishTest, AReturnWhoseIdMapNamesOnlySomeLinesKeepsAndPrintsOnlyThose) {
   EXPECT_EQ(statusUpdates()[0]["kitchens"],
             (Json::array({{{"menu_item_id", 201}, {"quantity", 2}}, {{"menu_item_id", 302}, {"quantity", 1}}})));
   EXPECT_EQ(state().keepIdItemFinish, (QList<qint64>{31, 32}));
-  EXPECT_EQ(dishNames(ticketsOf(cashier, 2)), (QStringList{"Goi cuon tom thit", "Tra da"}));
+  EXPECT_EQ(ticketDishNames(ticketsOf(cashier, 2)), (QStringList{"Goi cuon tom thit", "Tra da"}));
   EXPECT_TRUE(state().lineItemSelects.isEmpty());
   ASSERT_FALSE(logs.isEmpty());
   const Json request = rec::parseJson(QString::fromStdString(logs.last().request->get<std::string>()));
@@ -206,7 +206,7 @@ TEST_F(FinishTest, ADataValueArrivingDuringTheReturnSurvivesIt) {
   run(std::move(returning));
 
   EXPECT_EQ(timeline.last(), QStringLiteral("success"));
-  EXPECT_EQ(dishNames(ticketsOf(cashier, 2)), (QStringList{"Pho bo tai", "Muc chien gion"}))
+  EXPECT_EQ(ticketDishNames(ticketsOf(cashier, 2)), (QStringList{"Pho bo tai", "Muc chien gion"}))
       << "the return works on the lines selected when it began";
   EXPECT_EQ(state().keepIdItemFinish, (QList<qint64>{11, 12}));
   EXPECT_EQ(state().printerLocations, (QStringList{"Tất cả", "Bếp nóng"})) << "what the data value brought stays";

@@ -4,51 +4,28 @@
 // fake main bill printer on 127.0.0.5, a fresh settings store and scripted dialogs. The timeline
 // records what the page would see: each change of the event value and each dialog.
 
-#include "configs/api_config.h"
-#include "cores/network/rest_client.h"
 #include "cores/providers/app_providers.h"
-#include "cores/services/firestore_service.h"
-#include "cores/storage/local_storage.h"
 #include "features/pages/finish/finish_notifier.h"
-#include "support/await_task.h"
 #include "support/escpos_decoder.h"
-#include "support/fake_pos_server.h"
 #include "support/fake_printer.h"
+#include "support/pos_server_test.h"
 #include "support/scripted_screen_context.h"
-#include "utils/app_printer/printer_connection.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
 #include <memory>
-#include <ostream>
 
-// Readable failure messages for texts and records.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-template <rec::IsRecord R>
-void PrintTo(const R& record, std::ostream* os) {
-  *os << record.toString().toStdString();
-}
-
-class FinishTest : public ::testing::Test {
+class FinishTest : public PosServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    LocalStorage::initialize(dir_.path());
-    server = std::make_unique<FakePosServer>();
-    LocalStorage::setApiUrl(server->baseUrl());
-    ApiConfig::changeApi(server->baseUrl());
+    PosServerTest::SetUp();
     RestaurantModel restaurant;
     restaurant.id = 27;
     restaurant.name = QStringLiteral("Nhà hàng Sen Vàng");
     LoginResponse login;
     login.restaurant = restaurant;
     LocalStorage::setDataLogin(login);
-    // Unreachable printers fail fast.
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::milliseconds(400));
-    FirestoreService::setObserverForTesting([this](const ErrorLogModel& log) { logs << log; });
     server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
     server->setAnswer("POST", "/v1/cancel-kitchen-done",
                       FakeAnswer::json(Json{{"status", 200}, {"message", "Thành công"}, {"data", nullptr}}));
@@ -68,27 +45,11 @@ class FinishTest : public ::testing::Test {
   void TearDown() override {
     owner_.reset();
     container.reset();
-    server->clearScripts();
-    server->setDefaultAnswer(FakeAnswer::json(Json::object()));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] {
-          server->answerHeld(FakeAnswer::json(Json::object()));
-          return restClient().exchangesInFlight() == 0;
-        },
-        5000));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FirestoreService::setObserverForTesting(nullptr);
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
-    server.reset();
+    PosServerTest::TearDown();
   }
 
   FinishNotifier& holder() { return container->notifier(finishProvider); }
   const FinishState& state() { return holder().state(); }
-
-  template <class T>
-  static T run(QCoro::Task<T> task) {
-    return test_support::awaitTask(std::move(task));
-  }
 
   // Serves these order calls (and kitchen-done records) as the order query's answer.
   void serveOrders(const QList<OrderTimeModel>& calls, const QList<KitchenDoneDataModel>& done = {}) {
@@ -116,17 +77,6 @@ class FinishTest : public ::testing::Test {
     throw std::logic_error("no such line delivered");
   }
 
-  QList<Json> statusUpdates() const {
-    QList<Json> out;
-    for (const auto& r : server->requestsTo("POST", "/v1/update-status-item")) out << r.json();
-    return out;
-  }
-
-  static QList<qint64> ids(const QList<LineItemModel>& lines) {
-    QList<qint64> out;
-    for (const auto& l : lines) out << l.id;
-    return out;
-  }
 
  public:
   static TableModel table(qint64 id, const QString& name) {
@@ -177,32 +127,11 @@ class FinishTest : public ::testing::Test {
   }
 
  protected:
-  // The dish column of every item row of the tickets (folded, as printed), ticket after ticket.
-  static QStringList dishNames(const QList<DecodedTicket>& tickets) {
-    QStringList out;
-    for (const auto& ticket : tickets) {
-      bool inItems = false;
-      for (const auto& l : ticket.lines) {
-        const QStringList cells = l.cells();
-        if (cells.isEmpty() || cells.first().isEmpty()) continue;
-        if (cells.first() == QStringLiteral("TEN MON"))
-          inItems = true;
-        else if (cells.first().startsWith(QStringLiteral("----")))
-          inItems = false;
-        else if (inItems)
-          out << cells.first();
-      }
-    }
-    return out;
-  }
 
-  std::unique_ptr<FakePosServer> server;
   std::unique_ptr<ProviderContainer> container;
   ScriptedScreenContext screen;
   QStringList timeline;
-  QList<ErrorLogModel> logs;
 
  private:
-  QTemporaryDir dir_;
   std::unique_ptr<QObject> owner_;
 };

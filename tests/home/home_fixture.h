@@ -13,6 +13,7 @@
 #include "support/await_task.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
+#include "support/pos_server_test.h"
 #include "support/redis_fixture.h"
 
 #include <QElapsedTimer>
@@ -37,24 +38,19 @@ class CountingOrderTimeRepository : public OrderTimeRepository {
   int cookingLoads = 0;
 };
 
-class HomeTest : public ::testing::Test {
+class HomeTest : public PosServerTest {
  protected:
   static constexpr auto kDelay = std::chrono::milliseconds(300);
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    LocalStorage::initialize(dir_.path());
-    server = std::make_unique<FakePosServer>();
-    LocalStorage::setApiUrl(server->baseUrl());
-    ApiConfig::changeApi(server->baseUrl());
+    PosServerTest::SetUp();
     LocalStorage::setToken(QStringLiteral("token-home"));
-    FirestoreService::setObserverForTesting([this](const ErrorLogModel& log) { logs << log; });
     clock = DateTime::fromUtc(2024, 5, 17, 11, 30);
   }
 
   void TearDown() override {
     closeShell();
-    FirestoreService::setObserverForTesting(nullptr);
+    PosServerTest::TearDown();
     // Let the disposed holder and its connections go before the next test.
     QTest::qWait(20);
   }
@@ -139,13 +135,10 @@ class HomeTest : public ::testing::Test {
     return n;
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<FakePosServer> server;
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<QObject> shell;
   QList<HomeState> states;
   QList<HomeRealtimeEvent> notices;
-  QList<ErrorLogModel> logs;
   DateTime clock;
 };
 

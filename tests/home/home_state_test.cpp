@@ -56,7 +56,7 @@ TEST_F(HomeStateTest, UnreadableLoginDataReadsAsAFreshStore) {
                  {"qzx.data_login", R"({"redis_port": "6379", "manager": "yes"})"}};
   file.write(QByteArray::fromStdString(raw.dump()));
   file.close();
-  LocalStorage::initialize(dir_.path());
+  LocalStorage::initialize(settingsFolder());
   ASSERT_ANY_THROW(LocalStorage::getPortRedis());
 
   HomeNotifier& home = openShell(std::make_shared<CountingOrderTimeRepository>());

@@ -4,10 +4,10 @@
 // engine and plugin libraries, data/app.so and the assets), run offscreen with a settings folder
 // of the test's and the probe preloaded, which closes the main window on request.
 
+#include "support/program_layout.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,15 +21,7 @@ class ProgramFolder {
   ProgramFolder() {
     EXPECT_TRUE(dir_.isValid());
     EXPECT_TRUE(probe_.isValid());
-    const QFileInfo program(QStringLiteral(QZX_HOST_PROGRAM));
-    EXPECT_TRUE(QFile::copy(program.filePath(), programPath()));
-    QDirIterator libraries(program.absolutePath(), {QStringLiteral("*.so")}, QDir::Files);
-    while (libraries.hasNext()) {
-      const QFileInfo library(libraries.next());
-      EXPECT_TRUE(QFile::link(library.absoluteFilePath(), dir_.filePath(library.fileName())));
-    }
-    EXPECT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("data")));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QZX_APP_LIBRARY), applicationPath()));
+    layOutProgramFolder(QDir(dir_.path()), QStringLiteral(QZX_HOST_PROGRAM), QStringLiteral(QZX_APP_LIBRARY));
     EXPECT_TRUE(QFile::link(QStringLiteral(QZX_DATA_DIR "/assets"), dir_.filePath(QStringLiteral("data/assets"))));
   }
   QString programPath() const { return dir_.filePath(QStringLiteral("kestrow_qzx")); }

@@ -10,7 +10,7 @@ TEST_F(NetworkTest, FakeServerAnswersQueuedThenHandlerThenFixedThenDefault) {
   });
 
   auto statusAndBody = [&](QCoro::Task<HttpResponse> task) {
-    const HttpResponse r = await(std::move(task));
+    const HttpResponse r = run(std::move(task));
     return std::make_pair(r.statusCode, r.body);
   };
   EXPECT_EQ(statusAndBody(restClient().get(base + "/v1/a")), std::make_pair(201, QString(R"({"from":"queued"})")));

@@ -1,7 +1,6 @@
 #pragma once
 
-// A fresh settings store in a temporary folder, a fake POS server as the stored server, the
-// endpoint addresses pointing at it, and the diagnostic records the sink was handed.
+// The network layer against a fake POS server, with the call recorder emptied first.
 
 #include "configs/api_config.h"
 #include "configs/app_config.h"
@@ -10,44 +9,20 @@
 #include "cores/network/rest_client.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
-#include "support/await_task.h"
-#include "support/fake_pos_server.h"
+#include "support/pos_server_test.h"
 
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
-
-class NetworkTest : public ::testing::Test {
+class NetworkTest : public PosServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    LocalStorage::initialize(dir_.path());
-    server = std::make_unique<FakePosServer>();
-    ApiConfig::changeApi(server->baseUrl());
+    PosServerTest::SetUp();
     appConfig().recorder().clear();
-    FirestoreService::setObserverForTesting([this](const ErrorLogModel& log) { logs.append(log); });
   }
 
   void TearDown() override {
-    // Let every exchange of this test end here, so no late answer lands in the next test.
-    server->clearScripts();
-    server->setDefaultAnswer(FakeAnswer::json(Json::object()));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] {
-          server->answerHeld(FakeAnswer::json(Json::object()));
-          return restClient().exchangesInFlight() == 0;
-        },
-        5000));
-    FirestoreService::setObserverForTesting(nullptr);
+    PosServerTest::TearDown();
     restClient().setTimeLimit(RestClient::kDefaultTimeLimit);
-    server.reset();
-  }
-
-  template <class T>
-  static T await(QCoro::Task<T> task) {
-    return test_support::awaitTask(std::move(task));
   }
 
   // The user's text of the AppException the task ends with; a failure when it ends otherwise.
@@ -67,10 +42,4 @@ class NetworkTest : public ::testing::Test {
 
   // A loopback port on which nothing listens.
   static quint16 closedPort();
-
-  std::unique_ptr<FakePosServer> server;
-  QList<ErrorLogModel> logs;
-
- private:
-  QTemporaryDir dir_;
 };

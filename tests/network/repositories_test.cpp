@@ -162,7 +162,7 @@ TEST_F(NetworkTest, EveryOperationSucceedsOnlyOn200AndLogsOnlyItsFailures) {
     server->clearRequests();
     logs.clear();
     server->setAnswer(op.method, op.path, okAnswerOf(op));
-    EXPECT_NO_THROW(await(op.call()));
+    EXPECT_NO_THROW(run(op.call()));
     ASSERT_EQ(server->requestsTo(op.method, op.path).size(), 1);
     // Only the login reports a success.
     EXPECT_EQ(logs.size(), QString(op.name) == "login" ? 1 : 0);
@@ -287,9 +287,9 @@ TEST_F(NetworkTest, GetDataAsksForTheStatusesAndTheStoredRestaurant) {
   server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(orderTimeAnswer()));
   OrderTimeRepositoryImpl repo;
 
-  const OrderTimeResponse before = await(repo.getData({1, 2, 3, 4, 5}));
+  const OrderTimeResponse before = run(repo.getData({1, 2, 3, 4, 5}));
   storeRestaurant(7);
-  await(repo.getData({1, 2, 3, 6}));
+  run(repo.getData({1, 2, 3, 6}));
 
   const auto requests = server->requestsTo("GET", "/v1/order-time");
   ASSERT_EQ(requests.size(), 2);
@@ -346,7 +346,7 @@ TEST_F(NetworkTest, UpdateStatusSendsTheIdMapAndKitchensOnlyForTheReturn) {
     server->clearRequests();
     server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
     LineItemRepositoryImpl repo;
-    const UpdateStatusResult result = await(repo.updateStatus(c.lines, c.status, c.locationId));
+    const UpdateStatusResult result = run(repo.updateStatus(c.lines, c.status, c.locationId));
 
     ASSERT_EQ(server->requests().size(), 1);
     EXPECT_EQ(server->requests()[0].bodyText(), c.body);
@@ -363,9 +363,9 @@ TEST_F(NetworkTest, ConfirmCancelAndKitchenDoneCancelSendTheirBodies) {
   LineItemRepositoryImpl lines;
   KitchenDoneRepositoryImpl kitchen;
 
-  await(lines.confirmCancel(77, false));
-  await(lines.confirmCancel(78, true));
-  const CommonResponse cancelled = await(kitchen.cancel({6, 4, 5}));
+  run(lines.confirmCancel(77, false));
+  run(lines.confirmCancel(78, true));
+  const CommonResponse cancelled = run(kitchen.cancel({6, 4, 5}));
 
   const auto confirms = server->requestsTo("POST", "/v1/confirm-cancel-line-item");
   ASSERT_EQ(confirms.size(), 2);
@@ -386,11 +386,11 @@ TEST_F(NetworkTest, MenuQueriesCarryTheStoredOrderType) {
                       {"id":9,"name":"Phở bò","unit":"bát","category_id":3,"out_of_stock":true}]}})")));
   ProductRepositoryImpl repo;
 
-  const QList<CategoryModel> categories = await(repo.getCategory());
-  const QList<ProductModel> products = await(repo.getProductByCategory());
+  const QList<CategoryModel> categories = run(repo.getCategory());
+  const QList<ProductModel> products = run(repo.getProductByCategory());
   LocalStorage::setTypeOrderWaiter(1);
-  await(repo.getCategory());
-  await(repo.getProductByCategory(QStringLiteral("a&b=c")));
+  run(repo.getCategory());
+  run(repo.getProductByCategory(QStringLiteral("a&b=c")));
 
   ASSERT_EQ(categories.size(), 1);
   EXPECT_EQ(categories[0].children.size(), 1);
@@ -430,7 +430,7 @@ TEST_F(NetworkTest, UpdateProductStatusNeedsDataTrue) {
     server->setAnswer("POST", "/v1/update-out-of-stock", FakeAnswer::raw(c.body, 200, QByteArray("application/json")));
     ProductRepositoryImpl repo;
     if (c.succeeds) {
-      EXPECT_NO_THROW(await(repo.updateProductStatus({product(3), product(9)}, false)));
+      EXPECT_NO_THROW(run(repo.updateProductStatus({product(3), product(9)}, false)));
       EXPECT_TRUE(logs.isEmpty());
     } else {
       EXPECT_EQ(appErrorOf(repo.updateProductStatus({product(3), product(9)}, false)), kProductStatusFailed);
@@ -445,7 +445,7 @@ TEST_F(NetworkTest, UpdateProductStatusNeedsDataTrue) {
 TEST_F(NetworkTest, LoginSendsThePasswordButNoRecordHoldsItOrTheToken) {
   server->setAnswer("POST", "/v1/login", FakeAnswer::json(loginAnswer()));
   UserRepositoryImpl repo;
-  const LoginResponse answer = await(repo.login("bep1", "s3cret", 9));
+  const LoginResponse answer = run(repo.login("bep1", "s3cret", 9));
 
   ASSERT_EQ(server->requests().size(), 1);
   const FakeRequest& sent = server->requests()[0];
@@ -477,7 +477,7 @@ TEST_F(NetworkTest, LoginSendsThePasswordButNoRecordHoldsItOrTheToken) {
 TEST_F(NetworkTest, LoginWithoutAUserStillSucceeds) {
   server->setAnswer("POST", "/v1/login", FakeAnswer::json(Json{{"status", 200}, {"token", "T"}}));
   UserRepositoryImpl repo;
-  const LoginResponse answer = await(repo.login("bep1", "pw", 8));
+  const LoginResponse answer = run(repo.login("bep1", "pw", 8));
   EXPECT_FALSE(answer.data.has_value());
   EXPECT_EQ(answer.redisPort, 80);
   ASSERT_EQ(logs.size(), 1);
@@ -502,10 +502,10 @@ TEST_F(NetworkTest, RepositoriesReadTheTokenAndAddressesAtEachCall) {
   PrinterRepositoryImpl repo;
 
   LocalStorage::setToken("first");
-  await(repo.getPrinterMain());
+  run(repo.getPrinterMain());
   ApiConfig::changeApi(other.baseUrl());
   LocalStorage::setToken("second");
-  await(repo.getPrinterMain());
+  run(repo.getPrinterMain());
 
   ASSERT_EQ(server->requests().size(), 1);
   ASSERT_EQ(other.requests().size(), 1);

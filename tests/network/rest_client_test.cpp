@@ -20,9 +20,9 @@ TEST_F(NetworkTest, GetAndPostCarryTheDefaultHeadersWithTheTokenOfThatMoment) {
   server->setAnswer("GET", "/v1/printer-main", FakeAnswer::json(Json{{"data", Json::array()}}));
   server->setAnswer("POST", "/v1/login", FakeAnswer::json(Json::object()));
 
-  await(restClient().get(url(*server, "/v1/printer-main")));
+  run(restClient().get(url(*server, "/v1/printer-main")));
   LocalStorage::setToken("tok-1");
-  await(restClient().post(url(*server, "/v1/login"), QStringLiteral("{\"email\":\"Bếp\"}")));
+  run(restClient().post(url(*server, "/v1/login"), QStringLiteral("{\"email\":\"Bếp\"}")));
 
   const auto requests = server->requests();
   ASSERT_EQ(requests.size(), 2);
@@ -54,7 +54,7 @@ TEST_F(NetworkTest, WithoutATokenTheBearerValueKeepsItsBlankOnTheWire) {
     });
   });
   const HttpResponse response =
-      await(restClient().get(QStringLiteral("http://127.0.0.1:%1/v1/printer-main").arg(raw.serverPort())));
+      run(restClient().get(QStringLiteral("http://127.0.0.1:%1/v1/printer-main").arg(raw.serverPort())));
   EXPECT_EQ(response.statusCode, 200);
   EXPECT_TRUE(received.contains("\r\nAuthorization: Bearer \r\n")) << received.constData();
 }
@@ -66,7 +66,7 @@ TEST_F(NetworkTest, DefaultsReplaceCallerHeadersOfTheSameNameInAnyCase) {
                            {"AUTHORIZATION", "Basic abc"},
                            {"content-TYPE", "text/html"},
                            {"x-status-order", "1"}};
-  await(restClient().get(url(*server, "/v1/x"), caller));
+  run(restClient().get(url(*server, "/v1/x"), caller));
 
   ASSERT_EQ(server->requests().size(), 1);
   const FakeRequest& request = server->requests()[0];
@@ -112,7 +112,7 @@ TEST_F(NetworkTest, BodyIsDecodedByTheNamedCharsetElseAsLatin1) {
   };
   for (const Case& c : cases) {
     server->queueAnswer("GET", "/v1/text", FakeAnswer::raw(bep, 200, c.contentType));
-    const HttpResponse response = await(restClient().get(url(*server, "/v1/text")));
+    const HttpResponse response = run(restClient().get(url(*server, "/v1/text")));
     EXPECT_EQ(response.body, c.expected) << (c.contentType ? c.contentType->constData() : "no content type");
     EXPECT_EQ(response.bodyBytes, bep);
   }
@@ -122,7 +122,7 @@ TEST_F(NetworkTest, AnErrorStatusIsAnAnswerWithItsBody) {
   for (const int status : {201, 204, 400, 401, 403, 404, 408, 429, 500, 502, 503}) {
     const QByteArray body = status == 204 ? QByteArray() : QByteArray("{\"message\":\"m") + QByteArray::number(status) + "\"}";
     server->queueAnswer("GET", "/v1/status", FakeAnswer::raw(body, status, QByteArray("application/json")));
-    const HttpResponse response = await(restClient().get(url(*server, "/v1/status")));
+    const HttpResponse response = run(restClient().get(url(*server, "/v1/status")));
     EXPECT_EQ(response.statusCode, status);
     EXPECT_EQ(response.bodyBytes, body) << status;
   }
@@ -134,7 +134,7 @@ TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLate
 
   QElapsedTimer clock;
   clock.start();
-  const HttpResponse response = await(restClient().get(url(*server, "/v1/slow")));
+  const HttpResponse response = run(restClient().get(url(*server, "/v1/slow")));
   const qint64 waited = clock.elapsed();
   EXPECT_EQ(response.statusCode, 408);
   EXPECT_EQ(response.body, "Connection Timeout");
@@ -156,7 +156,7 @@ TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLate
 TEST_F(NetworkTest, AnAnswerWithinTheLimitIsNotReplaced) {
   restClient().setTimeLimit(2000ms);
   server->setAnswer("GET", "/v1/slowish", FakeAnswer::json(Json{{"ok", 1}}).after(150ms));
-  const HttpResponse response = await(restClient().get(url(*server, "/v1/slowish")));
+  const HttpResponse response = run(restClient().get(url(*server, "/v1/slowish")));
   EXPECT_EQ(response.statusCode, 200);
   EXPECT_EQ(response.body, "{\"ok\":1}");
   ASSERT_EQ(appConfig().recorder().calls().size(), 1);
@@ -174,7 +174,7 @@ TEST_F(NetworkTest, RequestsOverlapWithoutWaitingForOneAnother) {
     heldEnded = true;
   };
   auto held = runHeld();
-  const HttpResponse quick = await(restClient().get(url(*server, "/v1/quick")));
+  const HttpResponse quick = run(restClient().get(url(*server, "/v1/quick")));
   EXPECT_EQ(quick.statusCode, 200);
   EXPECT_FALSE(heldEnded);
   server->answerHeld(FakeAnswer::json(Json::object()));
@@ -190,15 +190,15 @@ TEST_F(NetworkTest, ExchangesThatNeverEndDoNotHoldBackLaterRequests) {
   std::vector<QCoro::Task<HttpResponse>> pending;
   for (int i = 0; i < hung; ++i) pending.push_back(restClient().get(url(*server, "/v1/hung")));
   EXPECT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 900));
-  const HttpResponse later = await(restClient().get(url(*server, "/v1/printer-main")));
+  const HttpResponse later = run(restClient().get(url(*server, "/v1/printer-main")));
   EXPECT_EQ(later.statusCode, 200);
-  for (auto& task : pending) EXPECT_EQ(await(std::move(task)).statusCode, 408);
+  for (auto& task : pending) EXPECT_EQ(run(std::move(task)).statusCode, 408);
 }
 
 TEST_F(NetworkTest, ARefusedConnectionFailsWithTheConnectionFailedText) {
   const QString address = QStringLiteral("http://127.0.0.1:%1/v1/printer-main").arg(closedPort());
   try {
-    await(restClient().get(address));
+    run(restClient().get(address));
     FAIL() << "a refused connection succeeded";
   } catch (const HttpClientError& e) {
     EXPECT_EQ(e.code(), QNetworkReply::ConnectionRefusedError);
@@ -219,7 +219,7 @@ TEST_F(NetworkTest, AConnectionClosedWithoutAnAnswerReadsAsResetByPeer) {
   });
   const QString address = QStringLiteral("http://127.0.0.1:%1/v1/login").arg(dropper.serverPort());
   try {
-    await(restClient().post(address, "{}"));
+    run(restClient().post(address, "{}"));
     FAIL() << "a dropped connection succeeded";
   } catch (const HttpClientError& e) {
     EXPECT_TRUE(AppException(errorText(e))
@@ -262,7 +262,7 @@ TEST(HttpClientErrorText, LowLevelFailuresReadAsTheUserTextOfTheirKind) {
 
 TEST_F(NetworkTest, TheQueryTravelsPercentEncoded) {
   server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(Json{{"data", Json::array()}}));
-  await(restClient().get(url(*server, "/v1/order-time?status=[1, 2, 3]&restaurant_id=null&q=Bếp")));
+  run(restClient().get(url(*server, "/v1/order-time?status=[1, 2, 3]&restaurant_id=null&q=Bếp")));
   ASSERT_EQ(server->requests().size(), 1);
   EXPECT_EQ(server->requests()[0].rawQuery, "status=%5B1,%202,%203%5D&restaurant_id=null&q=B%E1%BA%BFp");
   EXPECT_EQ(server->requests()[0].queryValue("status"), "[1, 2, 3]");
@@ -273,7 +273,7 @@ TEST_F(NetworkTest, TheRecorderMasksThePasswordTheTokenAndTheBearerButTheWireDoe
   server->setAnswer("POST", "/v1/login",
                     FakeAnswer::json(Json{{"status", 200}, {"token", "new-token"}, {"message", "ok"}}));
   const QString body = QStringLiteral("{\"email\":\"bep1\",\"password\":\"p@ss\",\"role\":8}");
-  const HttpResponse response = await(restClient().post(url(*server, "/v1/login"), body));
+  const HttpResponse response = run(restClient().post(url(*server, "/v1/login"), body));
   EXPECT_TRUE(response.body.contains("new-token"));  // the caller gets the answer unchanged
   EXPECT_EQ(server->requests()[0].bodyText(), body);
 

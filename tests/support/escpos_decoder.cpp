@@ -219,6 +219,24 @@ QStringList DecodedTicket::texts() const {
   return out;
 }
 
+QStringList ticketDishNames(const QList<DecodedTicket>& tickets) {
+  QStringList out;
+  for (const auto& ticket : tickets) {
+    bool inItems = false;
+    for (const auto& l : ticket.lines) {
+      const QStringList cells = l.cells();
+      if (cells.isEmpty() || cells.first().isEmpty()) continue;
+      if (cells.first() == QStringLiteral("TEN MON"))
+        inItems = true;
+      else if (cells.first().startsWith(QStringLiteral("----")))
+        inItems = false;
+      else if (inItems)
+        out << cells.first();
+    }
+  }
+  return out;
+}
+
 const DecodedLine* DecodedTicket::find(const QString& needle) const {
   for (const auto& l : lines)
     if (!l.image && l.text().contains(needle)) return &l;

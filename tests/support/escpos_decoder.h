@@ -58,6 +58,10 @@ struct DecodedTicket {
   const DecodedLine* find(const QString& needle) const;
 };
 
+// The dish column of every item row of kitchen and return tickets (folded, as printed), ticket
+// after ticket: the rows between the "TEN MON" header and the next separator.
+QStringList ticketDishNames(const QList<DecodedTicket>& tickets);
+
 class EscPosDecoder {
  public:
   // Splits the bytes at every cut; trailing bytes after the last cut form a ticket without cut.

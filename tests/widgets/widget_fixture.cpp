@@ -42,24 +42,6 @@ class FixedNetworkInfo : public NetworkInfo {
 
 }  // namespace
 
-bool spinUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (pred()) return true;
-  } while (timer.elapsed() < timeoutMs);
-  return pred();
-}
-
-void spinTurns(int turns) {
-  for (int i = 0; i < turns; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
 QString saveScreenshot(QWidget* widget, const QString& name) {
   const QString folder = QStringLiteral(QZX_BINARY_DIR "/screenshots");
   QDir().mkpath(folder);

@@ -10,6 +10,7 @@
 #include "engine/channels.h"
 #include "features/navigation/navigator.h"
 #include "models/record/json_value.h"
+#include "support/event_spin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,11 +27,6 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace widget_test {
-
-// Runs the loop (posted events and deferred deletes included) until pred holds or time runs out.
-bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
-// A few turns of the loop, for work queued with zero delays.
-void spinTurns(int turns = 5);
 
 // Saves a grab of the widget as <build>/screenshots/<name>.png and answers the path.
 QString saveScreenshot(QWidget* widget, const QString& name);

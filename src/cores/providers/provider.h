@@ -391,29 +391,37 @@ class ValueElement : public Element<T> {
 
 }  // namespace provider_detail
 
-template <class T>
-class ValueProvider : public ProviderBase, public Selectable<ValueProvider<T>> {
+// What every kind of source shares: its name, lifetime and the factory its live state runs.
+template <class Self, class ElementT>
+class SourceProvider : public ProviderBase, public Selectable<Self> {
  public:
-  using Value = T;
-  using Factory = std::function<T(ProviderRef)>;
+  using Factory = typename ElementT::Factory;
 
-  ValueProvider(const char* name, ProviderLifetime lifetime, Factory factory)
+  SourceProvider(const char* name, ProviderLifetime lifetime, Factory factory)
       : ProviderBase(name, lifetime), factory_(std::make_shared<const Factory>(std::move(factory))) {}
 
   ProviderOverride overrideWith(Factory factory) const {
-    return {this, std::make_shared<ValueProvider>(name(), lifetime(), std::move(factory))};
-  }
-  ProviderOverride overrideWithValue(T value) const {
-    return overrideWith([value](ProviderRef) { return value; });
+    return {this, std::make_shared<Self>(name(), lifetime(), std::move(factory))};
   }
 
   std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
                                                               const ProviderBase& key) const override {
-    return std::make_shared<provider_detail::ValueElement<T>>(container, key, lifetime(), factory_);
+    return std::make_shared<ElementT>(container, key, lifetime(), factory_);
   }
 
  private:
   std::shared_ptr<const Factory> factory_;
+};
+
+template <class T>
+class ValueProvider : public SourceProvider<ValueProvider<T>, provider_detail::ValueElement<T>> {
+ public:
+  using Value = T;
+  using SourceProvider<ValueProvider<T>, provider_detail::ValueElement<T>>::SourceProvider;
+
+  ProviderOverride overrideWithValue(T value) const {
+    return this->overrideWith([value](ProviderRef) { return value; });
+  }
 };
 
 // ---- Future sources -----------------------------------------------------------------------
@@ -464,25 +472,10 @@ class FutureElement : public Element<AsyncValue<T>> {
 }  // namespace provider_detail
 
 template <class T>
-class FutureProvider : public ProviderBase, public Selectable<FutureProvider<T>> {
+class FutureProvider : public SourceProvider<FutureProvider<T>, provider_detail::FutureElement<T>> {
  public:
   using Value = AsyncValue<T>;
-  using Factory = std::function<QCoro::Task<T>(ProviderRef)>;
-
-  FutureProvider(const char* name, ProviderLifetime lifetime, Factory factory)
-      : ProviderBase(name, lifetime), factory_(std::make_shared<const Factory>(std::move(factory))) {}
-
-  ProviderOverride overrideWith(Factory factory) const {
-    return {this, std::make_shared<FutureProvider>(name(), lifetime(), std::move(factory))};
-  }
-
-  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
-                                                              const ProviderBase& key) const override {
-    return std::make_shared<provider_detail::FutureElement<T>>(container, key, lifetime(), factory_);
-  }
-
- private:
-  std::shared_ptr<const Factory> factory_;
+  using SourceProvider<FutureProvider<T>, provider_detail::FutureElement<T>>::SourceProvider;
 };
 
 // ---- Stream sources -----------------------------------------------------------------------
@@ -549,27 +542,12 @@ class StreamElement : public Element<AsyncValue<T>> {
 
 }  // namespace provider_detail
 
+// Its factory starts the stream: pushes into the sink (now or later); stops it in ref.onDispose.
 template <class T>
-class StreamProvider : public ProviderBase, public Selectable<StreamProvider<T>> {
+class StreamProvider : public SourceProvider<StreamProvider<T>, provider_detail::StreamElement<T>> {
  public:
   using Value = AsyncValue<T>;
-  // Starts the stream: pushes into the sink (now or later); stops it in ref.onDispose.
-  using Factory = std::function<void(ProviderRef, StreamSink<T>)>;
-
-  StreamProvider(const char* name, ProviderLifetime lifetime, Factory factory)
-      : ProviderBase(name, lifetime), factory_(std::make_shared<const Factory>(std::move(factory))) {}
-
-  ProviderOverride overrideWith(Factory factory) const {
-    return {this, std::make_shared<StreamProvider>(name(), lifetime(), std::move(factory))};
-  }
-
-  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
-                                                              const ProviderBase& key) const override {
-    return std::make_shared<provider_detail::StreamElement<T>>(container, key, lifetime(), factory_);
-  }
-
- private:
-  std::shared_ptr<const Factory> factory_;
+  using SourceProvider<StreamProvider<T>, provider_detail::StreamElement<T>>::SourceProvider;
 };
 
 // ---- State-holder sources -----------------------------------------------------------------
@@ -619,27 +597,12 @@ class NotifierElement : public Element<typename N::State> {
 }  // namespace provider_detail
 
 template <class N>
-class NotifierProvider : public ProviderBase, public Selectable<NotifierProvider<N>> {
+class NotifierProvider : public SourceProvider<NotifierProvider<N>, provider_detail::NotifierElement<N>> {
   static_assert(std::is_base_of_v<StateNotifierBase, N>, "a holder source makes a StateNotifier");
 
  public:
   using Value = typename N::State;
-  using Factory = std::function<std::unique_ptr<N>(ProviderRef)>;
-
-  NotifierProvider(const char* name, ProviderLifetime lifetime, Factory factory)
-      : ProviderBase(name, lifetime), factory_(std::make_shared<const Factory>(std::move(factory))) {}
-
-  ProviderOverride overrideWith(Factory factory) const {
-    return {this, std::make_shared<NotifierProvider>(name(), lifetime(), std::move(factory))};
-  }
-
-  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
-                                                              const ProviderBase& key) const override {
-    return std::make_shared<provider_detail::NotifierElement<N>>(container, key, lifetime(), factory_);
-  }
-
- private:
-  std::shared_ptr<const Factory> factory_;
+  using SourceProvider<NotifierProvider<N>, provider_detail::NotifierElement<N>>::SourceProvider;
 };
 
 // ---- Definitions that need the complete types ---------------------------------------------
