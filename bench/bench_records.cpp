@@ -1,8 +1,13 @@
 // Reading a large order-time answer into records and writing it back.
 
 #include "cores/network/responses/responses.h"
+#include "utils/order_time_util.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -60,6 +65,66 @@ void BM_ParseOrderTimeAnswer(benchmark::State& state) {
   state.counters["answer_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// The two halves of the parse: the JSON text to the document, and the document to the records.
+void BM_ParseJsonDocumentOnly(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Json document = Json::parse(text);
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_RecordsFromParsedDocument(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  const Json document = Json::parse(text);
+  for (auto _ : state) {
+    auto response = OrderTimeResponse::fromJson(document);
+    benchmark::DoNotOptimize(response);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM").
+double statusKb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) {
+      std::istringstream fields(line.substr(key.size() + 1));
+      double kb = 0;
+      fields >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+// What holding the open lines costs: the answer's records, the reshaped data set and every view,
+// as the display keeps them between reloads. Reports the resident size with all of it held, the
+// part it adds, and the peak of the process (the parse's document included).
+void BM_ResidentWithOpenLines(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  double before = 0, held = 0;
+  for (auto _ : state) {
+    before = statusKb("VmRSS");
+    const auto response = OrderTimeResponse::fromJson(Json::parse(text));
+    const auto shaped = OrderTimeUtil::compressDataAPI(response);
+    const auto byDish = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, shaped.orderTimes);
+    const auto cooking = OrderTimeUtil::getDataViewByDish(DataByDishKey::cookingStart, shaped.orderTimes);
+    const auto byTable = OrderTimeUtil::getDataViewByTable(shaped.orderTimes);
+    const auto cancels = OrderTimeUtil::getRequestCancelByTable(shaped.orderTimes);
+    held = statusKb("VmRSS");
+    benchmark::DoNotOptimize(byDish);
+    benchmark::DoNotOptimize(cooking);
+    benchmark::DoNotOptimize(byTable);
+    benchmark::DoNotOptimize(cancels);
+  }
+  state.counters["resident_MB"] = held / 1024;
+  state.counters["added_MB"] = (held - before) / 1024;
+  state.counters["peak_MB"] = statusKb("VmHWM") / 1024;
+}
+
 void BM_WriteOrderTimeAnswer(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   const auto response = OrderTimeResponse::fromJson(Json::parse(text));
@@ -76,5 +141,8 @@ void BM_WriteOrderTimeAnswer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ParseOrderTimeAnswer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJsonDocumentOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsFromParsedDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOrderTimeAnswer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentWithOpenLines)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
