@@ -19,6 +19,7 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 #endif
 
 using namespace std::chrono_literals;
@@ -149,7 +150,12 @@ QCoro::Task<bool> HtmlToImage::ensureBrowser() {
   }
   if (connected()) co_return true;
   starting_ = true;
-  const bool ok = co_await startBrowser();
+  bool ok = co_await startBrowser();
+  // Where the sandbox cannot be set up (no user namespaces), the browser ends at once.
+  if (!ok && sandboxed_ && endedWhileStarting_) {
+    sandboxUnavailable_ = true;
+    ok = co_await startBrowser();
+  }
   starting_ = false;
   if (!ok) shutdown();
   emit changed();
@@ -167,9 +173,15 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
   const quint64 generation = generation_;
   process_ = new QProcess(this);
   process_->setProgram(program);
-  process_->setArguments({
+  // The browser refuses its sandbox to root; everyone else keeps it unless it cannot start.
+#ifdef Q_OS_LINUX
+  sandboxed_ = !sandboxUnavailable_ && ::geteuid() != 0;
+#else
+  sandboxed_ = !sandboxUnavailable_;
+#endif
+  endedWhileStarting_ = false;
+  QStringList arguments = {
       QStringLiteral("--headless"),
-      QStringLiteral("--no-sandbox"),
       QStringLiteral("--disable-gpu"),
       QStringLiteral("--disable-background-networking"),
       QStringLiteral("--disable-component-update"),
@@ -184,7 +196,9 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
       QStringLiteral("--remote-debugging-address=127.0.0.1"),
       QStringLiteral("--remote-debugging-port=0"),
       QStringLiteral("about:blank"),
-  });
+  };
+  if (!sandboxed_) arguments.prepend(QStringLiteral("--no-sandbox"));
+  process_->setArguments(arguments);
   process_->setStandardOutputFile(QProcess::nullDevice());
 #ifdef Q_OS_LINUX
   // The browser must not outlive us, even when we crash.
@@ -197,7 +211,9 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
     if (starting_ && startOutput_.size() < 1 << 20) startOutput_ += chunk;  // later chatter is dropped
   });
   connect(process, &QProcess::finished, this, [this, process] {
-    if (process == process_) shutdown();
+    if (process != process_) return;
+    if (starting_) endedWhileStarting_ = true;
+    shutdown();
   });
   process->start();
   {

@@ -78,6 +78,9 @@ class HtmlToImage : public QObject {
   std::unique_ptr<QTemporaryDir> profile_;
   QByteArray startOutput_;
   bool starting_ = false;
+  bool sandboxed_ = false;             // the browser being started runs in its sandbox
+  bool endedWhileStarting_ = false;    // the browser being started exited before it listened
+  bool sandboxUnavailable_ = false;    // a sandboxed start failed that way once: start without
   bool timedOut_ = false;
   quint64 generation_ = 0;  // changes whenever a browser starts or goes
   qint64 nextId_ = 1;
