@@ -448,7 +448,7 @@ TEST_F(NetworkTest, LoginSendsThePasswordButNoRecordHoldsItOrTheToken) {
   const LoginResponse answer = run(repo.login("bep1", "s3cret", 9));
 
   ASSERT_EQ(server->requests().size(), 1);
-  const FakeRequest& sent = server->requests()[0];
+  const FakeRequest sent = server->requests()[0];
   EXPECT_EQ(sent.bodyText(), R"({"email":"bep1","password":"s3cret","role":9})");
   EXPECT_EQ(sent.header("Authorization")->trimmed(), "Bearer");  // no token stored yet
   EXPECT_EQ(answer, LoginResponse::fromJson(loginAnswer()));

@@ -69,7 +69,7 @@ TEST_F(NetworkTest, DefaultsReplaceCallerHeadersOfTheSameNameInAnyCase) {
   run(restClient().get(url(*server, "/v1/x"), caller));
 
   ASSERT_EQ(server->requests().size(), 1);
-  const FakeRequest& request = server->requests()[0];
+  const FakeRequest request = server->requests()[0];
   int accepts = 0;
   int authorizations = 0;
   for (const auto& [name, value] : request.headers) {
