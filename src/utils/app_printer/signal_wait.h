@@ -34,7 +34,7 @@ class SignalWait {
       state->fired = fired;
       state->handle.resume();
     };
-    QObject::connect(sender_, signal_, context, [finish](auto&&...) { finish(true); }, Qt::QueuedConnection);
+    QObject::connect(sender_, signal_, context, [finish] { finish(true); }, Qt::QueuedConnection);
     QObject::connect(sender_, &QObject::destroyed, context, [finish] { finish(false); }, Qt::QueuedConnection);
     QTimer::singleShot(std::max(timeout_, std::chrono::milliseconds(0)), context, [finish] { finish(false); });
   }
