@@ -58,6 +58,13 @@ class StateNotifier : public StateNotifierBase {
     state_ = std::move(next);
     emit stateChanged();
   }
+  // Replaces the state with the current one changed by `change`.
+  template <class F>
+  void update(F&& change) {
+    S next = state_;
+    change(next);
+    setState(std::move(next));
+  }
 
  private:
   S state_;

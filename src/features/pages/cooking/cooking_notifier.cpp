@@ -19,9 +19,7 @@ QCoro::Task<> CookingNotifier::onFinishCooking(QList<LineItemModel> lines) {
 }
 
 void CookingNotifier::updateEvent(CookingEvent event) {
-  CookingState next = state();
-  next.event = event;
-  setState(std::move(next));
+  update([&](CookingState& next) { next.event = event; });
 }
 
 QCoro::Task<> CookingNotifier::updateStatus(QList<LineItemModel> lines, qint64 status, QString errorPrefix) {
@@ -40,8 +38,8 @@ QCoro::Task<> CookingNotifier::updateStatus(QList<LineItemModel> lines, qint64 s
     updateEvent(CookingEvent::success);
     co_return;
   }
-  CookingState next = state();
-  next.event = CookingEvent::error;
-  next.errorMessage = errorPrefix + asyncErrorText(failure);
-  setState(std::move(next));
+  update([&](CookingState& next) {
+    next.event = CookingEvent::error;
+    next.errorMessage = errorPrefix + asyncErrorText(failure);
+  });
 }

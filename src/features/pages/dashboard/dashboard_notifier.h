@@ -59,13 +59,6 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
   QCoro::Task<> printAgain(QList<LineItemModel> lines);
 
  private:
-  // Replaces the state with the current one changed by `change`.
-  template <class F>
-  void update(F&& change) {
-    DashboardState next = state();
-    change(next);
-    setState(std::move(next));
-  }
   void publishError(DashboardEvent event, QString message);
 
   ProviderContainer& container_;

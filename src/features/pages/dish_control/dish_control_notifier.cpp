@@ -25,9 +25,7 @@ DishControlNotifier::DishControlNotifier(std::shared_ptr<ProductRepository> repo
 QCoro::Task<> DishControlNotifier::initialize() {
   auto alive = this->alive();
   {
-    DishControlState loading = state();
-    loading.pageState = DishControlPageState::loading;
-    setState(std::move(loading));
+    update([&](DishControlState& loading) { loading.pageState = DishControlPageState::loading; });
   }
   auto repository = repository_;
   std::exception_ptr failure;
@@ -56,26 +54,24 @@ QCoro::Task<> DishControlNotifier::initialize() {
     failure = std::current_exception();
   }
   if (!alive) co_return;
-  DishControlState next = state();
-  if (failure) {
-    next.pageState = DishControlPageState::error;
-    next.errorMessage = asyncErrorText(failure);
-  } else {
-    next.pageState = DishControlPageState::success;
-    next.categoryIdSelect = -1;
-    next.productMultiSelects.clear();
-    next.categories = std::move(categories);
-    next.products = std::move(products);
-  }
-  setState(std::move(next));
+  update([&](DishControlState& next) {
+    if (failure) {
+      next.pageState = DishControlPageState::error;
+      next.errorMessage = asyncErrorText(failure);
+    } else {
+      next.pageState = DishControlPageState::success;
+      next.categoryIdSelect = -1;
+      next.productMultiSelects.clear();
+      next.categories = std::move(categories);
+      next.products = std::move(products);
+    }
+  });
 }
 
 QCoro::Task<> DishControlNotifier::onChangeProductStatus(QList<ProductModel> products, bool status) {
   auto alive = this->alive();
   {
-    DishControlState processing = state();
-    processing.event = DishControlEvent::processing;
-    setState(std::move(processing));
+    update([&](DishControlState& processing) { processing.event = DishControlEvent::processing; });
   }
   auto repository = repository_;
   std::exception_ptr failure;
@@ -86,15 +82,15 @@ QCoro::Task<> DishControlNotifier::onChangeProductStatus(QList<ProductModel> pro
     failure = std::current_exception();
   }
   if (!alive) co_return;
-  DishControlState next = state();
-  if (failure) {
-    next.event = DishControlEvent::error;
-    next.errorMessage = QStringLiteral("Sự cố: ") + asyncErrorText(failure);
-  } else {
-    next.event = DishControlEvent::success;
-    next.productMultiSelects.clear();
-  }
-  setState(std::move(next));
+  update([&](DishControlState& next) {
+    if (failure) {
+      next.event = DishControlEvent::error;
+      next.errorMessage = QStringLiteral("Sự cố: ") + asyncErrorText(failure);
+    } else {
+      next.event = DishControlEvent::success;
+      next.productMultiSelects.clear();
+    }
+  });
 }
 
 QCoro::Task<> DishControlNotifier::changeTypeOrder() {
@@ -105,36 +101,30 @@ QCoro::Task<> DishControlNotifier::changeTypeOrder() {
 }
 
 void DishControlNotifier::changeCategorySelect(qint64 id) {
-  DishControlState next = state();
-  next.categoryIdSelect = id;
-  setState(std::move(next));
+  update([&](DishControlState& next) { next.categoryIdSelect = id; });
 }
 
 void DishControlNotifier::changeKeySearch(const QString& text) {
-  DishControlState next = state();
-  next.keySearch = text;
-  setState(std::move(next));
+  update([&](DishControlState& next) { next.keySearch = text; });
 }
 
 void DishControlNotifier::changeMultiSelect() {
-  DishControlState next = state();
-  next.enableMultiSelect = !next.enableMultiSelect;
-  next.productMultiSelects.clear();
-  setState(std::move(next));
+  update([&](DishControlState& next) {
+    next.enableMultiSelect = !next.enableMultiSelect;
+    next.productMultiSelects.clear();
+  });
 }
 
 void DishControlNotifier::changeFilterProductLocked() {
-  DishControlState next = state();
-  next.filterProductLocked = !next.filterProductLocked;
-  setState(std::move(next));
+  update([&](DishControlState& next) { next.filterProductLocked = !next.filterProductLocked; });
 }
 
 void DishControlNotifier::updateProductMultiSelect(const ProductModel& product) {
-  DishControlState next = state();
-  const qsizetype at = next.productMultiSelects.indexOf(product);
-  if (at >= 0)
-    next.productMultiSelects.removeAt(at);
-  else
-    next.productMultiSelects.append(product);
-  setState(std::move(next));
+  update([&](DishControlState& next) {
+    const qsizetype at = next.productMultiSelects.indexOf(product);
+    if (at >= 0)
+      next.productMultiSelects.removeAt(at);
+    else
+      next.productMultiSelects.append(product);
+  });
 }

@@ -68,12 +68,6 @@ class FinishNotifier : public StateNotifier<FinishState> {
   QCoro::Task<> onCancelKitchenDone(QList<KitchenDoneDataModel> records);
 
  private:
-  template <class F>
-  void update(F&& change) {
-    FinishState next = state();
-    change(next);
-    setState(std::move(next));
-  }
   void publishError(FinishEvent event, QString message);
   void failSelection(const QString& action, const QString& errorText);
   void onOrderData(const OrderTimeResponse& data);

@@ -69,51 +69,45 @@ HomeNotifier::HomeNotifier(std::shared_ptr<PrinterRepository> printerRepository,
 HomeNotifier::~HomeNotifier() { dropSubscriber(); }
 
 void HomeNotifier::init() {
-  HomeState next = state();
-  next.pageIndex = (storedFlag(&LocalStorage::checkQzxStatus) || storedFlag(&LocalStorage::checkKitchenManager))
-                       ? PageIndexHome::dashboard
-                       : PageIndexHome::cooking;
-  next.currentTime = now();
-  next.autoPrintLastTime = now();
-  setState(std::move(next));
+  update([&](HomeState& next) {
+    next.pageIndex = (storedFlag(&LocalStorage::checkQzxStatus) || storedFlag(&LocalStorage::checkKitchenManager))
+                         ? PageIndexHome::dashboard
+                         : PageIndexHome::cooking;
+    next.currentTime = now();
+    next.autoPrintLastTime = now();
+  });
 }
 
 QCoro::Task<> HomeNotifier::getPrinterMain() {
   auto alive = this->alive();
-  HomeState loading = state();
-  loading.isLoadingPrinterMain = true;
-  setState(std::move(loading));
+  update([&](HomeState& loading) { loading.isLoadingPrinterMain = true; });
   auto repository = printerRepository_;
   try {
     PrinterMainResponse answer = co_await repository->getPrinterMain();
     if (!alive) co_return;
-    HomeState next = state();
-    if (!answer.printers.isEmpty()) {
-      next.printerMainSelect = answer.printers.first();
-      next.printers = std::move(answer.printers);
-    }
-    next.isLoadingPrinterMain = false;
-    setState(std::move(next));
+    update([&](HomeState& next) {
+      if (!answer.printers.isEmpty()) {
+        next.printerMainSelect = answer.printers.first();
+        next.printers = std::move(answer.printers);
+      }
+      next.isLoadingPrinterMain = false;
+    });
   } catch (...) {
     if (!alive) co_return;
-    HomeState next = state();
-    next.printers.clear();
-    next.printerMainSelect.reset();
-    next.isLoadingPrinterMain = false;
-    setState(std::move(next));
+    update([&](HomeState& next) {
+      next.printers.clear();
+      next.printerMainSelect.reset();
+      next.isLoadingPrinterMain = false;
+    });
   }
 }
 
 void HomeNotifier::changePrinter(const PrinterModel& printer) {
-  HomeState next = state();
-  next.printerMainSelect = printer;
-  setState(std::move(next));
+  update([&](HomeState& next) { next.printerMainSelect = printer; });
 }
 
 void HomeNotifier::changePageIndex(PageIndexHome page) {
-  HomeState next = state();
-  next.pageIndex = page;
-  setState(std::move(next));
+  update([&](HomeState& next) { next.pageIndex = page; });
 }
 
 // ---- Real-time channel --------------------------------------------------------------------
@@ -150,19 +144,19 @@ void HomeNotifier::listenRedisChannel() {
 
 void HomeNotifier::onSubscribed() {
   if (isDisposed()) return;
-  HomeState next = state();
-  next.realtimeStatus = true;
-  next.reconnectRedis = false;
-  setState(std::move(next));
+  update([&](HomeState& next) {
+    next.realtimeStatus = true;
+    next.reconnectRedis = false;
+  });
   logRedis(QStringLiteral("Đã kết nối Redis"));
 }
 
 void HomeNotifier::reconnectRedis() {
   if (isDisposed()) return;
-  HomeState next = state();
-  next.realtimeStatus = false;
-  next.reconnectRedis = true;
-  setState(std::move(next));
+  update([&](HomeState& next) {
+    next.realtimeStatus = false;
+    next.reconnectRedis = true;
+  });
   dropSubscriber();
   reconnectTimer_.start(options_.reconnectDelay);
 }
@@ -196,12 +190,8 @@ void HomeNotifier::onRedisMessage(const QStringList& message) {
 }
 
 void HomeNotifier::updateRealtimeEvent(HomeRealtimeEvent event) {
-  HomeState reset = state();
-  reset.realtimeEvent = HomeRealtimeEvent::normal;
-  setState(std::move(reset));
-  HomeState next = state();
-  next.realtimeEvent = event;
-  setState(std::move(next));
+  update([&](HomeState& reset) { reset.realtimeEvent = HomeRealtimeEvent::normal; });
+  update([&](HomeState& next) { next.realtimeEvent = event; });
 }
 
 void HomeNotifier::reloadOverview() {
@@ -211,15 +201,11 @@ void HomeNotifier::reloadOverview() {
 // ---- Clock and polling ---------------------------------------------------------------------
 
 void HomeNotifier::updateCurrentTime() {
-  HomeState next = state();
-  next.currentTime = now();
-  setState(std::move(next));
+  update([&](HomeState& next) { next.currentTime = now(); });
 }
 
 void HomeNotifier::updateAutoPrintLastTime() {
-  HomeState next = state();
-  next.autoPrintLastTime = now();
-  setState(std::move(next));
+  update([&](HomeState& next) { next.autoPrintLastTime = now(); });
 }
 
 void HomeNotifier::checkAutoPrintLastTime() {
@@ -248,9 +234,7 @@ void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
   // A reload in progress still carries the previous answer: only a fresh answer is printed from.
   if (value.isLoading()) return;
   if (value.hasError()) {
-    HomeState next = state();
-    next.autoPrint = false;
-    setState(std::move(next));
+    update([&](HomeState& next) { next.autoPrint = false; });
     return;
   }
   if (!value.hasValue()) return;
@@ -262,9 +246,7 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
   updateAutoPrintLastTime();
   if (state().autoPrint) co_return;
   {
-    HomeState running = state();
-    running.autoPrint = true;
-    setState(std::move(running));
+    update([&](HomeState& running) { running.autoPrint = true; });
   }
   try {
     const DataViewByDish view = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, data.orderTimes);
@@ -293,9 +275,7 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
     const bool newIds = std::any_of(noticeIds.cbegin(), noticeIds.cend(),
                                     [this](qint64 id) { return !state().listIdsNotice.contains(id); });
     if (newIds) {
-      HomeState next = state();
-      next.listIdsNotice = noticeIds;
-      setState(std::move(next));
+      update([&](HomeState& next) { next.listIdsNotice = noticeIds; });
       updateRealtimeEvent(HomeRealtimeEvent::noticeDishLocation);
     }
   } catch (...) {
@@ -303,9 +283,7 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
     if (!alive) co_return;
   }
   if (!alive) co_return;
-  HomeState done = state();
-  done.autoPrint = false;
-  setState(std::move(done));
+  update([&](HomeState& done) { done.autoPrint = false; });
 }
 
 QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printAuto(QList<LineItemModel> lines,

@@ -9,27 +9,19 @@ const NotifierProvider<LoginNotifier> loginProvider{
     "loginProvider", ProviderLifetime::Keep, [](ProviderRef) { return std::make_unique<LoginNotifier>(); }};
 
 void LoginNotifier::changeUsername(const QString& username) {
-  LoginState next = state();
-  next.username = username;
-  setState(next);
+  update([&](LoginState& next) { next.username = username; });
 }
 
 void LoginNotifier::changePassword(const QString& password) {
-  LoginState next = state();
-  next.password = password;
-  setState(next);
+  update([&](LoginState& next) { next.password = password; });
 }
 
 void LoginNotifier::changeRoleLogin(qint64 role) {
-  LoginState next = state();
-  next.roleLogin = role;
-  setState(next);
+  update([&](LoginState& next) { next.roleLogin = role; });
 }
 
 void LoginNotifier::changeEvent(LoginEvent event) {
-  LoginState next = state();
-  next.event = event;
-  setState(next);
+  update([&](LoginState& next) { next.event = event; });
 }
 
 QCoro::Task<> LoginNotifier::onLogin() {
@@ -37,10 +29,10 @@ QCoro::Task<> LoginNotifier::onLogin() {
   changeEvent(LoginEvent::processing);
   const LoginState typed = state();
   if (typed.username.isEmpty() || typed.password.isEmpty()) {
-    LoginState next = state();
-    next.event = LoginEvent::error;
-    next.errorMessage = QStringLiteral("Tài khoản và mật khẩu là bắt buộc");
-    setState(next);
+    update([&](LoginState& next) {
+      next.event = LoginEvent::error;
+      next.errorMessage = QStringLiteral("Tài khoản và mật khẩu là bắt buộc");
+    });
     co_return;
   }
 
@@ -58,12 +50,12 @@ QCoro::Task<> LoginNotifier::onLogin() {
     failure = asyncErrorText(std::current_exception());
   }
   if (!alive) co_return;
-  LoginState next = state();
-  if (failed) {
-    next.event = LoginEvent::error;
-    next.errorMessage = failure;
-  } else {
-    next.event = LoginEvent::success;
-  }
-  setState(next);
+  update([&](LoginState& next) {
+    if (failed) {
+      next.event = LoginEvent::error;
+      next.errorMessage = failure;
+    } else {
+      next.event = LoginEvent::success;
+    }
+  });
 }

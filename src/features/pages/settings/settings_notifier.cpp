@@ -8,15 +8,11 @@ const NotifierProvider<SettingsNotifier> settingsProvider{
     [](ProviderRef ref) { return std::make_unique<SettingsNotifier>(ref.container()); }};
 
 void SettingsNotifier::initialize() {
-  SettingsState next = state();
-  next.appSettings = LocalStorage::getAppSettings();
-  setState(std::move(next));
+  update([&](SettingsState& next) { next.appSettings = LocalStorage::getAppSettings(); });
 }
 
 void SettingsNotifier::changeMenuSelect(SettingPageMenu menu) {
-  SettingsState next = state();
-  next.menuSelect = menu;
-  setState(std::move(next));
+  update([&](SettingsState& next) { next.menuSelect = menu; });
 }
 
 void SettingsNotifier::onChangeSetting(const SettingsChange& change) {
@@ -37,9 +33,7 @@ void SettingsNotifier::onChangeSetting(const SettingsChange& change) {
   apply(settings.appPrinterType, change.appPrinterType);
   apply(settings.billHtmlSetting, change.billHtmlSetting);
 
-  SettingsState next = state();
-  next.appSettings = settings;
-  setState(std::move(next));
+  update([&](SettingsState& next) { next.appSettings = settings; });
   // The store answers later reads with the new value at once, whatever happens to its file write.
   LocalStorage::setAppSettings(settings);
   if (!isDisposed()) container_.invalidate(appSettingsProvider);
