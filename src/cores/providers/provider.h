@@ -370,23 +370,36 @@ class ProviderContainer : public QObject {
   bool destroying_ = false;
 };
 
+namespace provider_detail {
+
+// The live state of a source that holds V and runs its definition's factory F.
+template <class V, class F>
+class FactoryElement : public Element<V> {
+ public:
+  using Factory = F;
+  FactoryElement(ProviderContainer& c, const ProviderBase& key, ProviderLifetime lifetime,
+                 std::shared_ptr<const Factory> factory)
+      : Element<V>(c, key, lifetime), factory_(std::move(factory)) {}
+
+ protected:
+  std::shared_ptr<const Factory> factory_;
+};
+
+}  // namespace provider_detail
+
 // ---- Value sources ------------------------------------------------------------------------
 
 namespace provider_detail {
 
 template <class T>
-class ValueElement : public Element<T> {
+class ValueElement : public FactoryElement<T, std::function<T(ProviderRef)>> {
  public:
-  using Factory = std::function<T(ProviderRef)>;
-  ValueElement(ProviderContainer& c, const ProviderBase& key, ProviderLifetime lifetime,
-               std::shared_ptr<const Factory> factory)
-      : Element<T>(c, key, lifetime), factory_(std::move(factory)) {}
+  using FactoryElement<T, std::function<T(ProviderRef)>>::FactoryElement;
 
  protected:
-  void evaluate() override { this->publish((*factory_)(ProviderRef(this->weak_from_this(), this->generation()))); }
-
- private:
-  std::shared_ptr<const Factory> factory_;
+  void evaluate() override {
+    this->publish((*this->factory_)(ProviderRef(this->weak_from_this(), this->generation())));
+  }
 };
 
 }  // namespace provider_detail
@@ -429,12 +442,12 @@ class ValueProvider : public SourceProvider<ValueProvider<T>, provider_detail::V
 namespace provider_detail {
 
 template <class T>
-class FutureElement : public Element<AsyncValue<T>> {
+class FutureElement : public FactoryElement<AsyncValue<T>, std::function<QCoro::Task<T>(ProviderRef)>> {
+  using Base = FactoryElement<AsyncValue<T>, std::function<QCoro::Task<T>(ProviderRef)>>;
+
  public:
-  using Factory = std::function<QCoro::Task<T>(ProviderRef)>;
-  FutureElement(ProviderContainer& c, const ProviderBase& key, ProviderLifetime lifetime,
-                std::shared_ptr<const Factory> factory)
-      : Element<AsyncValue<T>>(c, key, lifetime), factory_(std::move(factory)) {}
+  using typename Base::Factory;
+  using Base::Base;
 
  protected:
   void evaluate() override {
@@ -443,7 +456,7 @@ class FutureElement : public Element<AsyncValue<T>> {
     this->publish(held ? held->refreshing() : AsyncValue<T>::loading());
     if (this->isDisposed() || this->generation() != generation) return;  // a watcher already asked again
     auto self = std::static_pointer_cast<FutureElement>(this->shared_from_this());
-    auto running = load(self, generation, factory_);  // runs on by itself; its outcome is published
+    auto running = load(self, generation, this->factory_);  // runs on by itself; its outcome is published
   }
 
  private:
@@ -465,8 +478,6 @@ class FutureElement : public Element<AsyncValue<T>> {
     else
       self->publish(AsyncValue<T>::data(std::move(*result)));
   }
-
-  std::shared_ptr<const Factory> factory_;
 };
 
 }  // namespace provider_detail
@@ -514,12 +525,9 @@ class StreamSink {
 namespace provider_detail {
 
 template <class T>
-class StreamElement : public Element<AsyncValue<T>> {
+class StreamElement : public FactoryElement<AsyncValue<T>, std::function<void(ProviderRef, StreamSink<T>)>> {
  public:
-  using Factory = std::function<void(ProviderRef, StreamSink<T>)>;
-  StreamElement(ProviderContainer& c, const ProviderBase& key, ProviderLifetime lifetime,
-                std::shared_ptr<const Factory> factory)
-      : Element<AsyncValue<T>>(c, key, lifetime), factory_(std::move(factory)) {}
+  using FactoryElement<AsyncValue<T>, std::function<void(ProviderRef, StreamSink<T>)>>::FactoryElement;
 
  protected:
   void evaluate() override {
@@ -530,14 +538,11 @@ class StreamElement : public Element<AsyncValue<T>> {
     auto self = std::static_pointer_cast<StreamElement>(this->shared_from_this());
     StreamSink<T> sink(self, generation);
     try {
-      (*factory_)(ProviderRef(self, generation), sink);
+      (*this->factory_)(ProviderRef(self, generation), sink);
     } catch (...) {
       sink.addError(std::current_exception());
     }
   }
-
- private:
-  std::shared_ptr<const Factory> factory_;
 };
 
 }  // namespace provider_detail
@@ -555,12 +560,9 @@ class StreamProvider : public SourceProvider<StreamProvider<T>, provider_detail:
 namespace provider_detail {
 
 template <class N>
-class NotifierElement : public Element<typename N::State> {
+class NotifierElement : public FactoryElement<typename N::State, std::function<std::unique_ptr<N>(ProviderRef)>> {
  public:
-  using Factory = std::function<std::unique_ptr<N>(ProviderRef)>;
-  NotifierElement(ProviderContainer& c, const ProviderBase& key, ProviderLifetime lifetime,
-                  std::shared_ptr<const Factory> factory)
-      : Element<typename N::State>(c, key, lifetime), factory_(std::move(factory)) {}
+  using FactoryElement<typename N::State, std::function<std::unique_ptr<N>(ProviderRef)>>::FactoryElement;
   ~NotifierElement() override { release(); }
 
   N& notifier() const { return *notifier_; }
@@ -569,7 +571,7 @@ class NotifierElement : public Element<typename N::State> {
   void evaluate() override {
     release();
     auto self = std::static_pointer_cast<NotifierElement>(this->shared_from_this());
-    N* made = (*factory_)(ProviderRef(self, this->generation())).release();
+    N* made = (*this->factory_)(ProviderRef(self, this->generation())).release();
     notifier_ = made;
     std::weak_ptr<NotifierElement> weak = self;
     QObject::connect(made, &StateNotifierBase::stateChanged, made, [weak, made] {
@@ -590,7 +592,6 @@ class NotifierElement : public Element<typename N::State> {
     old->deleteLater();
   }
 
-  std::shared_ptr<const Factory> factory_;
   N* notifier_ = nullptr;
 };
 
