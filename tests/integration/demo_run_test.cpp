@@ -26,7 +26,10 @@ TEST(DemoRun, TheDisplayLogsInToTheDemoAndFollowsItsChannel) {
   static const QRegularExpression loaded(QStringLiteral("GET /v1/order-time\\?status=\\S+&restaurant_id=27 -> 200"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.match(demo.output()).hasMatch(); }, 10000))
       << demo.output().toStdString();
-  EXPECT_TRUE(demo.output().contains(QLatin1String("GET /v1/printer-main -> 200")));
+  // The shell asks for the main bill printers on its own schedule, not after the order calls.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return demo.output().contains(QLatin1String("GET /v1/printer-main -> 200")); }, 10000))
+      << demo.output().toStdString();
 
   EXPECT_EQ(folder.close(display), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return subscribers(demo.redisPort) == 0; }, 5000));

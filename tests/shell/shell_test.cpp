@@ -394,7 +394,8 @@ TEST_F(ShellTest, ThePrinterChooserLoadsOffersToConnectAndChooses) {
   EXPECT_EQ(visibleTexts(chooser), QStringList{QStringLiteral("Đang tải máy in tổng")});
   EXPECT_EQ(chooser->printerList(), nullptr);
 
-  // An empty first answer: the offer to connect.
+  // An empty first answer: the offer to connect. The request must have arrived to be answered.
+  ASSERT_TRUE(spinUntil([&] { return server.heldCount() == 1; }));
   server.answerHeld(FakeAnswer::json(Json{{"data", Json::array()}}));
   ASSERT_TRUE(spinUntil([&] { return chooser->shows() == ChosePrinterBillWidget::Shows::notConnected; }));
   EXPECT_TRUE(visibleTexts(chooser).contains(QStringLiteral(" Máy in bill tổng chưa được kết nối ")));
