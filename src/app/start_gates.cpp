@@ -1,6 +1,6 @@
 #include "app/start_gates.h"
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/home/home_page.h"
@@ -8,6 +8,8 @@
 #include "features/widgets/first_frame.h"
 
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 bool& updateOffered() {
@@ -80,3 +82,5 @@ void LoginPageCheckUpdate::openConfig() {
   };
   auto running = closed(self, source, push(this, new ConfigPage(*source)));
 }
+
+}  // namespace qzx

@@ -9,13 +9,15 @@
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
 #include "configs/api_config.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <deque>
+
+using namespace qzx;
 
 using namespace widget_test;
 using test_support::awaitTask;

@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+namespace qzx {
+
 enum class ProviderLifetime { Keep, AutoDispose };
 
 class ProviderBase;
@@ -633,3 +635,5 @@ typename P::Value ProviderRef::watch(const P& provider) const {
   self->addDependency(subscription);
   return self->container().read(provider);
 }
+
+}  // namespace qzx

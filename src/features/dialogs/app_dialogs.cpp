@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qzx {
+
 namespace {
 
 void addShadow(QWidget* widget) {
@@ -200,3 +202,5 @@ QCoro::Task<> showImageDialog(QWidget* place, QString assetPath) {
   const RouteSpec route{new ImageDialog(assetPath), RouteKind::dialog};
   co_await pushRoute(place, route);
 }
+
+}  // namespace qzx

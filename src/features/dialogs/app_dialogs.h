@@ -3,7 +3,7 @@
 // The shared modal dialogs. Each opens on the navigator that holds `place`; none closes on a tap
 // outside it, only through its own buttons or when its opener pops the top route.
 
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -16,6 +16,8 @@
 class QHBoxLayout;
 class QVBoxLayout;
 class QLabel;
+
+namespace qzx {
 
 // The white card of a dialog: a title, a body and a row of buttons.
 class DialogCard : public QWidget {
@@ -74,3 +76,5 @@ void showProcessing(QWidget* place, const QString& message = QStringLiteral("Đa
 QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place);
 // Shows an image asset ("assets/images/..."); completes when closed.
 QCoro::Task<> showImageDialog(QWidget* place, QString assetPath);
+
+}  // namespace qzx

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace qzx {
+
 struct Navigator::Completion {
   bool done = false;
   QVariant result;
@@ -277,3 +279,5 @@ void pop(QWidget* place, QVariant result) {
 void popToRoot(QWidget* place) {
   if (Navigator* navigator = Navigator::of(place)) navigator->popToRootRoute();
 }
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace qzx {
+
 enum class RouteKind { page, dialog, overlay };
 
 struct RouteSpec {
@@ -85,3 +87,5 @@ QCoro::Task<QVariant> push(QWidget* place, QWidget* page);
 QCoro::Task<QVariant> pushRoute(QWidget* place, RouteSpec route);
 void pop(QWidget* place, QVariant result = {});
 void popToRoot(QWidget* place);
+
+}  // namespace qzx

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 
+namespace qzx {
+
 namespace {
 
 constexpr std::chrono::milliseconds kDoneDuration{1000};
@@ -175,3 +177,5 @@ void showWarringSnackBar(QWidget* place, int kind) {
     overlay->show(new WarringSnackBarWidget(kind), NoticeOverlay::Placement::topRight, kWarringDuration);
   }
 }
+
+}  // namespace qzx

@@ -2,7 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/services/audio_service.h"
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
@@ -32,6 +32,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -493,3 +495,4 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   placeDrawer();
 }
 
+}  // namespace qzx

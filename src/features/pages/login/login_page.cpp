@@ -2,7 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
@@ -25,6 +25,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -328,3 +330,5 @@ QCoro::Task<> LoginPage::login() {
   LoginNotifier& notifier = container_.notifier(loginProvider);
   co_await notifier.onLogin();
 }
+
+}  // namespace qzx
