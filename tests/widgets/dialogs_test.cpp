@@ -3,7 +3,9 @@
 
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/widget_screen_context.h"
-#include "features/widgets/app_placeholders.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/app_error_simple_widget.h"
+#include "features/widgets/app_loading_simple_widget.h"
 #include "features/pages/dashboard/choice_printer_location_dialog.h"
 #include "support/await_task.h"
 #include "support/demo_data.h"
@@ -171,6 +173,7 @@ TEST_F(DialogTest, NoDialogClosesFromATapOutsideOrTheEscapeKey) {
     opening.open();
     QWidget* dialog = topRoute();
     ASSERT_EQ(navigator()->routeCount(), 2);
+    EXPECT_EQ(unnamedControls(dialog), QStringList());
     tryToCloseFromOutside(dialog);
     EXPECT_EQ(navigator()->routeCount(), 2);
     EXPECT_EQ(topRoute(), dialog);

@@ -57,6 +57,7 @@ class ImageDialog : public QWidget {
     column->addWidget(image);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(QStringLiteral("Đóng"));
     close->setIcon(AppIcons::icon(AppIcon::close, QColor::fromRgba(AppTextStyle::defaultColor)));
     close->setIconSize(QSize(Responsive::w(28), Responsive::w(28)));
     close->setAutoRaise(true);
@@ -141,6 +142,7 @@ ConfirmInputDialog::ConfirmInputDialog(QWidget* parent) : DialogCard(QStringLite
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("codeField"));
   field_->setPlaceholderText(QStringLiteral("Nhập mã bảo mật"));
+  field_->setAccessibleName(QStringLiteral("Mã bảo mật"));
   field_->setEchoMode(QLineEdit::Password);
   field_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   field_->setMinimumHeight(Responsive::w(44));

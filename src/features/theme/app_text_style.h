@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QRgb>
+#include <QString>
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace qzx {
@@ -34,6 +36,9 @@ QFont font(const TextStyle& style);
 void apply(QWidget* widget, const TextStyle& style);
 // Re-applies a remembered size at the current scale; nothing for a widget without a style.
 void rescale(QWidget* widget);
+
+// The message line of the placeholders: regular style, centred, wrapping.
+QLabel* messageLabel(const QString& text);
 
 }  // namespace AppTextStyle
 

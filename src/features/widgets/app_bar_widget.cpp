@@ -40,7 +40,7 @@ void AppBarWidget::setBackground(QColor color) {
 }
 
 IconButton* AppBarWidget::addBackButton() {
-  auto* back = new IconButton(AppIcon::back, Qt::white);
+  auto* back = new IconButton(AppIcon::back, Qt::white, QStringLiteral("Quay lại"));
   back->setObjectName(QStringLiteral("backButton"));
   connect(back, &QToolButton::clicked, this, [this] { pop(this); });
   setLeading(back);

@@ -4,8 +4,9 @@
 
 namespace qzx {
 
-IconButton::IconButton(AppIcon glyph, QColor color, double sizeUnits, QWidget* parent)
+IconButton::IconButton(AppIcon glyph, QColor color, const QString& name, double sizeUnits, QWidget* parent)
     : QToolButton(parent), glyph_(glyph), color_(color), sizeUnits_(sizeUnits) {
+  setAccessibleName(name);
   setAutoRaise(true);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);

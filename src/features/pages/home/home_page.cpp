@@ -411,7 +411,7 @@ HomePage::HomePage(ProviderContainer& container, Options options, QWidget* paren
   column->setSpacing(0);
 
   appBar_ = new AppBarWidget(appConfig().title);
-  auto* menu = new IconButton(AppIcon::menu, Qt::white);
+  auto* menu = new IconButton(AppIcon::menu, Qt::white, QStringLiteral("Mở menu"));
   menu->setObjectName(QStringLiteral("drawerButton"));
   connect(menu, &QToolButton::clicked, this, &HomePage::openDrawer);
   appBar_->setLeading(menu);

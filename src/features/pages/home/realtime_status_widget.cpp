@@ -19,6 +19,7 @@ RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget
     : QAbstractButton(parent), container_(container) {
   setObjectName(QStringLiteral("RealTimeStatusWidget"));
   setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
+  setAccessibleName(toolTip());
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
   container.watch(homeProvider, this, [this](const HomeState& state) {

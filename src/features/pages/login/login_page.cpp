@@ -104,6 +104,7 @@ class BannerLoginWidget : public QWidget {
 QLineEdit* loginField(const QString& hint, AppIcon glyph) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(hint);
+  field->setAccessibleName(hint);
   field->setMinimumHeight(Responsive::w(50));
   field->setClearButtonEnabled(false);
   field->addAction(AppIcons::icon(glyph, QColor::fromRgba(kDimText), Responsive::w(20)), QLineEdit::LeadingPosition);
@@ -208,7 +209,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(Responsive::w(4));
             const QColor dim = QColor::fromRgba(kDimText);
-            auto* phone = new IconButton(AppIcon::phone, dim, 16);
+            auto* phone = new IconButton(AppIcon::phone, dim, QStringLiteral("Tải lại thông tin thiết bị"), 16);
             phone->setObjectName(QStringLiteral("deviceRefreshButton"));
             QObject::connect(phone, &QToolButton::clicked, box, [source] { source->refresh(deviceProvider); });
             line->addWidget(phone);
@@ -294,7 +295,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
   auto* fullScreen = new ButtonWindowToggleFullScreenWidget(container, QColor::fromRgba(AppColors::primary));
   stack->addWidget(fullScreen, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-  settings_ = new IconButton(AppIcon::settings, QColor::fromRgba(kRed), 26);
+  settings_ = new IconButton(AppIcon::settings, QColor::fromRgba(kRed), QStringLiteral("Cấu hình máy chủ"), 26);
   settings_->setObjectName(QStringLiteral("settingsButton"));
   stack->addWidget(settings_, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
