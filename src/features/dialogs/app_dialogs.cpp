@@ -25,7 +25,7 @@ void addShadow(QWidget* widget) {
   auto* shadow = new QGraphicsDropShadowEffect(widget);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
+  shadow->setColor(QColor::fromRgba(AppColors::cardShadow));
   widget->setGraphicsEffect(shadow);
 }
 

@@ -1,4 +1,5 @@
 #include "features/navigation/navigator.h"
+#include "configs/app_colors.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -67,7 +68,7 @@ class RouteFrame : public QWidget {
       painter.fillRect(rect(), Qt::white);
       return;
     }
-    painter.fillRect(rect(), kind_ == RouteKind::dialog ? QColor(0, 0, 0, 138) : QColor(0, 0, 0, 40));
+    painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
   // A tap on the barrier closes nothing.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }

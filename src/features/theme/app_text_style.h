@@ -1,5 +1,7 @@
 #pragma once
 
+#include "configs/app_colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRgb>
@@ -16,12 +18,12 @@ namespace qzx {
 struct TextStyle {
   int weight = 400;
   double size = 14;
-  QColor color = QColor::fromRgba(0xFF323643);
+  QColor color = QColor::fromRgba(AppColors::textDefault);
 };
 
 namespace AppTextStyle {
 
-inline constexpr QRgb defaultColor = 0xFF323643;
+inline constexpr QRgb defaultColor = AppColors::textDefault;
 inline const char* const kFamily = "Open Sans";
 
 TextStyle regular(std::optional<QColor> color = std::nullopt, std::optional<double> size = std::nullopt);

@@ -1,5 +1,6 @@
 #include "features/widgets/app_empty_line_widget.h"
 
+#include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
@@ -15,7 +16,7 @@ AppEmptyLineWidget::AppEmptyLineWidget(const QString& message, QWidget* parent) 
   row->addStretch(1);
   auto* icon = new QLabel;
   icon->setPixmap(
-      AppIcons::pixmap(AppIcon::info, QColor::fromRgba(0xFF9E9E9E), Responsive::w(20), devicePixelRatioF()));
+      AppIcons::pixmap(AppIcon::info, QColor::fromRgba(AppColors::grey), Responsive::w(20), devicePixelRatioF()));
   row->addWidget(icon);
   row->addWidget(AppTextStyle::messageLabel(message));
   row->addStretch(1);

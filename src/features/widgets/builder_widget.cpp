@@ -8,7 +8,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kOrange = 0xFFFF9800;
+constexpr QRgb kOrange = AppColors::orange;
 }  // namespace
 
 QWidget* BuilderWidget::buildNoteForItem(const QString& note) {

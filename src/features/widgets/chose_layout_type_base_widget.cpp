@@ -8,7 +8,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr QRgb kGrey = AppColors::grey;
 }
 
 ChoseLayoutTypeBaseWidget::ChoseLayoutTypeBaseWidget(LayoutViewListType current,

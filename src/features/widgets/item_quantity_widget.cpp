@@ -1,5 +1,6 @@
 #include "features/widgets/item_quantity_widget.h"
 
+#include "configs/app_colors.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -8,7 +9,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kBadgeFill = 0xFFEEEEEE;
+constexpr QRgb kBadgeFill = AppColors::badgeFill;
 }  // namespace
 
 ItemQuantityWidget::ItemQuantityWidget(qint64 quantity, QWidget* parent) : QWidget(parent), quantity_(quantity) {

@@ -1,5 +1,6 @@
 #include "features/pages/home/chose_printer_bill_widget.h"
 
+#include "configs/app_colors.h"
 #include "cores/services/detached_task.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
@@ -17,7 +18,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kOrange = 0xFFFF9800;
+constexpr QRgb kOrange = AppColors::orange;
 }  // namespace
 
 ChosePrinterBillWidget::ChosePrinterBillWidget(ProviderContainer& container, QWidget* parent)

@@ -39,10 +39,10 @@ namespace qzx {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF4CAF50;
-constexpr QRgb kBlue = 0xFF2196F3;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kLogoutRed = 0xFFD32F2F;
+constexpr QRgb kGreen = AppColors::green;
+constexpr QRgb kBlue = AppColors::blue;
+constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kLogoutRed = AppColors::red700;
 constexpr double kDrawerUnits = 304;
 constexpr double kPictureRadiusUnits = 32;
 
@@ -91,7 +91,7 @@ QFrame* divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: #1F000000; border: none;"));
+  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
   return line;
 }
 
@@ -113,7 +113,7 @@ class DrawerScrim : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), QColor::fromRgba(AppColors::dialogBarrier));
   }
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
@@ -156,7 +156,7 @@ void MenuLineHomeWidget::paintEvent(QPaintEvent*) {
     tint.setAlphaF(0.05);
     painter.fillRect(rect(), tint);
   } else if (underMouse()) {
-    painter.fillRect(rect(), QColor(0, 0, 0, 10));
+    painter.fillRect(rect(), QColor::fromRgba(AppColors::lineHoverShade));
   }
   const int icon = Responsive::w(24);
   const int left = Responsive::w(16);
@@ -237,7 +237,7 @@ void ProfilePictureWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QColor::fromRgba(AppColors::primary));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("QZX"));
   } else {
-    painter.fillPath(clip, QColor(255, 255, 255, 60));
+    painter.fillPath(clip, QColor::fromRgba(AppColors::pictureLoadingShade));
   }
 }
 

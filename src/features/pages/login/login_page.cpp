@@ -32,10 +32,10 @@ namespace qzx {
 
 namespace {
 
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kDimText = 0xFF757575;
-constexpr QRgb kBannerFill = 0xFFF1F7F3;
+constexpr QRgb kRed = AppColors::red;
+constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kDimText = AppColors::dimText;
+constexpr QRgb kBannerFill = AppColors::bannerFill;
 
 // A column that scrolls when the window is too low for it, centred in its space.
 QScrollArea* centredScrollColumn(QWidget* content) {
@@ -146,7 +146,7 @@ void SelectRoleWidget::paintEvent(QPaintEvent*) {
     tint.setAlphaF(0.25);
     painter.fillPath(shape, tint);
   }
-  painter.setPen(QPen(selected_ ? accent : QColor::fromRgba(0xFFE0E0E0), 1));
+  painter.setPen(QPen(selected_ ? accent : QColor::fromRgba(AppColors::outline), 1));
   painter.drawPath(shape);
 
   const int radius = Responsive::w(9);
