@@ -464,7 +464,24 @@ void HomePage::showPage(PageIndexHome page) {
   appBar_->setTitle(appConfig().title + QString::fromUtf8(look.title));
   appBar_->setBackground(QColor::fromRgba(look.bar));
   printerChooser_->setVisible(page == PageIndexHome::finish);
-  body_->setContent(new MissingPagePlaceholder(container_, page));
+  body_->setContent(pageBody(page));
+}
+
+QWidget* HomePage::pageBody(PageIndexHome page) {
+  switch (page) {
+    case PageIndexHome::dashboard:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::cooking:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::finish:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::dishControl:
+      return new MissingPagePlaceholder(container_, page);
+  }
+  return new MissingPagePlaceholder(container_, page);
 }
 
 void HomePage::start() {
