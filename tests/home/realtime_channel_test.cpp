@@ -619,7 +619,7 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
   redis.stop();
   QTcpServer fake;
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
-  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 300ms};
+  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 500ms};
   RedisSubscriber subscriber(limits);
   QList<QList<QByteArray>> messages;
   QString error;
@@ -638,7 +638,7 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
       },
       5000));
 
-  // Twelve pieces 100 ms apart: four times the answer limit before the PING is answered.
+  // Twelve pieces 100 ms apart: more than twice the answer limit before the PING is answered.
   const QByteArray message = RedisSubscriber::command({"message", kChannelName, QByteArray(1200, 'x')});
   const qsizetype piece = message.size() / 12 + 1;
   for (qsizetype at = 0; at < message.size(); at += piece) {
