@@ -7,6 +7,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -73,19 +76,37 @@ void RedisFixture::stop() {
   client_.reset();
   if (!process_) return;
   if (process_->state() != QProcess::NotRunning) {
-    process_->terminate();
+    if (frozen_)
+      process_->kill();  // a frozen server takes no SIGTERM before SIGCONT
+    else
+      process_->terminate();
     if (!process_->waitForFinished(5000)) {
       process_->kill();
       process_->waitForFinished(5000);
     }
   }
   process_.reset();
+  frozen_ = false;
 }
 
 bool RedisFixture::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+void RedisFixture::freeze() {
+  if (!isRunning() || frozen_) return;
+  client_.reset();  // its next command would wait for the frozen server
+  if (::kill(static_cast<pid_t>(process_->processId()), SIGSTOP) != 0)
+    throw std::runtime_error("redis-server could not be stopped");
+  frozen_ = true;
+}
+
+void RedisFixture::thaw() {
+  if (!frozen_) return;
+  ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+  frozen_ = false;
+}
+
 qint64 RedisFixture::integerCommand(const QList<QByteArray>& parts) const {
-  if (!isRunning()) return -1;
+  if (!isRunning() || frozen_) return -1;
   if (!client_) {
     Context c = connectTo(port_);
     if (!c) return -1;

@@ -124,7 +124,7 @@ void HomeNotifier::listenRedisChannel() {
   reconnectTimer_.stop();
   dropSubscriber();
 
-  auto* subscriber = new RedisSubscriber(this);
+  auto* subscriber = new RedisSubscriber(options_.channelLimits, this);
   subscriber_ = subscriber;
   connect(subscriber, &RedisSubscriber::subscribed, this, &HomeNotifier::onSubscribed);
   connect(subscriber, &RedisSubscriber::failed, this, [this] { reconnectRedis(); });
