@@ -44,6 +44,15 @@ bool classRegistered() {
   return GetClassInfoExW(GetModuleHandleW(nullptr), qzx::host::win32::kWindowClassName, &info) != 0;
 }
 
+// An engine host window opened at the main window's origin and size, with a fresh tests' engine.
+struct OpenedHost {
+  support::ProjectFolder folder;
+  TestEngine& engine = freshEngine();
+  EngineHostWindow window{folder.project()};
+  const bool opened = window.openWindow(L"Kestrow QZX", kOrigin, kSize);
+  const HWND handle = window.windowHandle();
+};
+
 // A top-level window of another class, to hold the focus or the activation elsewhere.
 struct OtherWindow {
   HWND handle = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 200, 100,
@@ -92,14 +101,14 @@ TEST_CASE(Window, OpensAtTheOriginAndSizeScaledForTheMonitorNearestTheOrigin) {
 }
 
 TEST_CASE(Window, StartsTheEngineHiddenRegistersThePluginsAndShowsWithTheFirstFrame) {
-  support::ProjectFolder folder;
-  TestEngine& engine = freshEngine();
-  EngineHostWindow window(folder.project());
-  REQUIRE(window.openWindow(L"Kestrow QZX", kOrigin, kSize));
+  OpenedHost host;
+  REQUIRE(host.opened);
+  TestEngine& engine = host.engine;
+  EngineHostWindow& window = host.window;
   const HWND handle = window.windowHandle();
   REQUIRE(engine.record.projects.size() == 1);
-  CHECK_EQ(engine.record.projects[0].applicationPath, folder.project().applicationPath);
-  CHECK_EQ(engine.record.projects[0].assetsPath, folder.project().assetsPath);
+  CHECK_EQ(engine.record.projects[0].applicationPath, host.folder.project().applicationPath);
+  CHECK_EQ(engine.record.projects[0].assetsPath, host.folder.project().assetsPath);
 
   // Each plugin gets the registrar the engine made for its name, in the plugins' order.
   std::vector<std::string> expectedPlugins;
@@ -131,10 +140,9 @@ TEST_CASE(Window, StartsTheEngineHiddenRegistersThePluginsAndShowsWithTheFirstFr
 }
 
 TEST_CASE(Window, MovesToTheSuggestedRectangleWhenTheDpiChangesWithoutActivating) {
-  support::ProjectFolder folder;
-  freshEngine();
-  EngineHostWindow window(folder.project());
-  REQUIRE(window.openWindow(L"Kestrow QZX", kOrigin, kSize));
+  OpenedHost host;
+  REQUIRE(host.opened);
+  EngineHostWindow& window = host.window;
   const HWND handle = window.windowHandle();
   REQUIRE(support::pumpUntil([&] { return IsWindowVisible(handle) != 0; }));
 
@@ -153,10 +161,9 @@ TEST_CASE(Window, MovesToTheSuggestedRectangleWhenTheDpiChangesWithoutActivating
 }
 
 TEST_CASE(Window, ASizeChangeSizesTheContentAndActivationFocusesIt) {
-  support::ProjectFolder folder;
-  freshEngine();
-  EngineHostWindow window(folder.project());
-  REQUIRE(window.openWindow(L"Kestrow QZX", kOrigin, kSize));
+  OpenedHost host;
+  REQUIRE(host.opened);
+  EngineHostWindow& window = host.window;
   const HWND handle = window.windowHandle();
   const HWND view = window.contentWindow();
   REQUIRE(view != nullptr);
@@ -282,10 +289,10 @@ TEST_CASE(Window, TheClassIsRegisteredOnceForTwoWindowsAndUnregisteredAfterTheLa
 }
 
 TEST_CASE(Window, TheEngineIsOfferedEveryMessageFirstAndAHandledOneStopsThere) {
-  support::ProjectFolder folder;
-  TestEngine& engine = freshEngine();
-  EngineHostWindow window(folder.project());
-  REQUIRE(window.openWindow(L"Kestrow QZX", kOrigin, kSize));
+  OpenedHost host;
+  REQUIRE(host.opened);
+  TestEngine& engine = host.engine;
+  EngineHostWindow& window = host.window;
   const HWND handle = window.windowHandle();
   const HWND view = window.contentWindow();
 
@@ -321,10 +328,10 @@ TEST_CASE(Window, TheEngineIsOfferedEveryMessageFirstAndAHandledOneStopsThere) {
 }
 
 TEST_CASE(Window, AFontChangeReloadsTheEngineFontsUnlessTheEngineTookIt) {
-  support::ProjectFolder folder;
-  TestEngine& engine = freshEngine();
-  EngineHostWindow window(folder.project());
-  REQUIRE(window.openWindow(L"Kestrow QZX", kOrigin, kSize));
+  OpenedHost host;
+  REQUIRE(host.opened);
+  TestEngine& engine = host.engine;
+  EngineHostWindow& window = host.window;
   SendMessageW(window.windowHandle(), WM_FONTCHANGE, 0, 0);
   CHECK_EQ(engine.record.fontReloads, 1);
   engine.settings.onMessage = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
