@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+using namespace qzx;
+
 namespace {
 
 QList<LineItemModel> kitchenLines(int count, const PrinterModel& printer) {

@@ -3,7 +3,7 @@
 // data source and the REST client.
 
 #include "configs/api_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/home/home_notifier.h"
 #include "support/demo_data.h"
@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using namespace qzx;
 
 namespace {
 

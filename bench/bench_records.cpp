@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+using namespace qzx;
+
 namespace {
 
 // An answer of `lines` lines, four per order call, every tenth line a combo with two parts.

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+using namespace qzx;
+
 namespace {
 
 constexpr DataByDishKey kRoles[] = {DataByDishKey::dashboard, DataByDishKey::cookingStart,

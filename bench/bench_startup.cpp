@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace qzx;
+
 namespace {
 
 qint64 monotonicNs() {

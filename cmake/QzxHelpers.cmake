@@ -1,16 +1,41 @@
-# Shared precompiled header for the heavy Qt and JSON headers.
+# One precompiled header for every C++ target of the build: the Qt, JSON and coroutine headers
+# that most sources include. It is compiled once (qzx_pch) and reused by the other targets, which
+# compile with the same flags (GCC refuses a PCH made with other code-generation options).
 set(QZX_PCH_HEADERS
-  <QtCore/QtCore>
-  <QtNetwork/QtNetwork>
+  <algorithm> <functional> <memory> <optional> <utility> <vector>
+  <QByteArray> <QHash> <QList> <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer>
+  <QVariant>
+  <QColor> <QPainter> <QWidget>
   <nlohmann/json.hpp>
   <qcoro/qcorotask.h>
 )
 
+# GCC also refuses it when a macro given on its command line is missing from the user's, so the
+# PCH target links only QtCore (which every target has) and borrows the other include folders.
+add_library(qzx_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_stub.cpp)
+target_link_libraries(qzx_pch PRIVATE Qt6::Core)
+foreach(dep Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json)
+  target_include_directories(qzx_pch SYSTEM PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+endforeach()
+target_precompile_headers(qzx_pch PRIVATE ${QZX_PCH_HEADERS})
+
 function(qzx_use_pch target)
-  target_precompile_headers(${target} PRIVATE ${QZX_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM qzx_pch)
 endfunction()
 
-# Collects the C++ sources below the given folders (relative to the current source dir).
+# A layer of the application: a static, position-independent library with its explicit sources.
+#   qzx_layer(qzx_cores SOURCES a.cpp a.h ... PUBLIC <deps> PRIVATE <deps>)
+function(qzx_layer target)
+  cmake_parse_arguments(LAYER "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${target} STATIC ${LAYER_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${LAYER_PUBLIC} PRIVATE ${LAYER_PRIVATE})
+  add_dependencies(${target} qzx_layer_check)
+  qzx_use_pch(${target})
+endfunction()
+
+# Collects the C++ sources below the given folders (relative to the current source dir); for the
+# test, benchmark and tool programs, which are one program per folder or file.
 function(qzx_glob_sources out)
   set(result)
   foreach(dir ${ARGN})

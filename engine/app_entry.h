@@ -16,7 +16,7 @@
 // The application writes its entry as a function named `main` in its own namespace, either
 // `void main()` or `QCoro::Task<> main()`, and exports it with
 //
-//     QZX_DEFINE_APP_ENTRY(kqzx::main)
+//     QZX_DEFINE_APP_ENTRY(qzx::main)
 //
 // at namespace scope in one source file of the library. An exception escaping `main`, at once or
 // after any co_await, is caught and handed to AppBinding::reportUncaughtError.

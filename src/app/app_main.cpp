@@ -1,42 +1,24 @@
 #include "app/app_main.h"
 
+#include "cores/services/detached_task.h"
 #include "app/my_app.h"
 #include "cores/providers/provider.h"
+#include "cores/services/plugin_clients.h"
 #include "cores/storage/local_storage.h"
 #include "engine/app_binding.h"
-#include "engine/channels.h"
 #include "features/theme/app_theme.h"
-#include "plugins/channels.h"
 
 #include <memory>
 
-namespace kqzx {
+namespace qzx {
 
 namespace {
-
-namespace ph = qzx::channels::permission_handler;
-namespace wm = qzx::channels::window_manager;
-
-QCoro::Task<QVariant> callChannel(QString channel, QString method, QVariant arguments = {}) {
-  return qzx::engine::Messenger::instance().invoke(channel, method, arguments);
-}
-
-QVariant permission(const char* name) {
-  return QVariantMap{{QString::fromLatin1(ph::kPermission), QString::fromLatin1(name)}};
-}
-
-// Full-screen system bars only exist on mobile platforms; the desktop has nothing to ask.
-void requestImmersiveStickyMode() {}
 
 // The answers do not matter; a failure of either request skips the rest.
 QCoro::Task<> requestPermissions() {
   try {
-    const QString channel = QString::fromLatin1(ph::kChannel);
-    const QString request = QString::fromLatin1(ph::kRequest);
-    const QVariant installPackages = permission(ph::kInstallPackages);
-    const QVariant location = permission(ph::kLocation);
-    co_await callChannel(channel, request, installPackages);
-    co_await callChannel(channel, request, location);
+    co_await PermissionClient::request(QString::fromLatin1(PermissionClient::installPackages));
+    co_await PermissionClient::request(QString::fromLatin1(PermissionClient::location));
   } catch (...) {
   }
 }
@@ -44,19 +26,18 @@ QCoro::Task<> requestPermissions() {
 // Shows and focuses the window once the window manager reports it ready; every error ignored.
 QCoro::Task<> showWhenReady() {
   try {
-    const QString channel = QString::fromLatin1(wm::kChannel);
-    co_await callChannel(channel, QString::fromLatin1(wm::kWaitUntilReadyToShow));
-    co_await callChannel(channel, QString::fromLatin1(wm::kShow));
-    co_await callChannel(channel, QString::fromLatin1(wm::kFocus));
+    co_await WindowManagerClient::waitUntilReadyToShow();
+    co_await WindowManagerClient::show();
+    co_await WindowManagerClient::focus();
   } catch (...) {
   }
 }
 
 QCoro::Task<> prepareWindow() {
   try {
-    co_await callChannel(QString::fromLatin1(wm::kChannel), QString::fromLatin1(wm::kEnsureInitialized));
+    co_await WindowManagerClient::ensureInitialized();
     // Not awaited: the window shows whenever it is ready, apart from the application's first frame.
-    auto showing = showWhenReady();
+    startTask(showWhenReady(), "Hiện cửa sổ");
   } catch (...) {
   }
 }
@@ -65,7 +46,6 @@ QCoro::Task<> prepareWindow() {
 
 QCoro::Task<> main() {
   auto& binding = qzx::engine::AppBinding::ensureInitialized();
-  requestImmersiveStickyMode();
   try {
     LocalStorage::initialize();
   } catch (const std::exception& e) {
@@ -81,4 +61,4 @@ QCoro::Task<> main() {
   binding.runApp(new MyApp(std::make_unique<ProviderContainer>()));
 }
 
-}  // namespace kqzx
+}  // namespace qzx

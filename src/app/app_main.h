@@ -2,9 +2,9 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace kqzx {
+namespace qzx {
 
 // The application's entry: settings store, permissions, main window, then the root application.
 QCoro::Task<> main();
 
-}  // namespace kqzx
+}  // namespace qzx

@@ -2,7 +2,7 @@
 
 #include "app/start_gates.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
 #include "features/theme/app_theme.h"
@@ -11,6 +11,8 @@
 
 #include <QLocale>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 MyApp::MyApp(std::unique_ptr<ProviderContainer> container, QWidget* parent)
     : QWidget(parent), container_(std::move(container)) {
@@ -70,3 +72,5 @@ void MyApp::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (Responsive::setWindowSize(size())) Responsive::reapply(this);
 }
+
+}  // namespace qzx

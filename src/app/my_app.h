@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace qzx {
+
 class Navigator;
 class NoticeOverlay;
 class ProviderContainer;
@@ -38,3 +40,5 @@ class MyApp : public QWidget {
   FirstScreen firstScreen_ = FirstScreen::empty;
   bool firstScreenShown_ = false;
 };
+
+}  // namespace qzx

@@ -1,6 +1,7 @@
 #include "app/start_gates.h"
 
-#include "cores/providers/app_providers.h"
+#include "cores/services/detached_task.h"
+#include "features/providers/app_providers.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/home/home_page.h"
@@ -8,6 +9,8 @@
 #include "features/widgets/first_frame.h"
 
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 bool& updateOffered() {
@@ -78,5 +81,7 @@ void LoginPageCheckUpdate::openConfig() {
     side->configOpen_ = false;
     container->refresh(checkConfigApiProvider);
   };
-  auto running = closed(self, source, push(this, new ConfigPage(*source)));
+  startTask(closed(self, source, push(this, new ConfigPage(*source))), "Mở cấu hình");
 }
+
+}  // namespace qzx

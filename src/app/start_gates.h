@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qzx {
+
 class ProviderContainer;
 class SwitchBox;
 
@@ -53,3 +55,5 @@ class LoginPageCheckUpdate : public CheckUpdateSide {
 
 // The update gate's once-per-run flag: set only when an update has been offered.
 bool updateOfferedThisRun();
+
+}  // namespace qzx

@@ -1,5 +1,7 @@
 #include "configs/api_config.h"
 
+namespace qzx {
+
 QString ApiConfig::baseUrl;
 QString ApiConfig::login;
 QString ApiConfig::orderTime;
@@ -26,3 +28,5 @@ void ApiConfig::changeApi(const QString& base) {
   makeMenuSearch = base + QStringLiteral("/v1/make-menu-search");
   updateOutOfStock = base + QStringLiteral("/v1/update-out-of-stock");
 }
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qzx {
+
 // The server's base address and its endpoint addresses, shared by the whole run.
 // Only changeApi changes them; repositories read them at every call.
 class ApiConfig {
@@ -20,3 +22,5 @@ class ApiConfig {
   static QString makeMenuSearch;
   static QString updateOutOfStock;
 };
+
+}  // namespace qzx

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRgb>
 
+namespace qzx {
+
 namespace AppColors {
 inline constexpr QRgb primary = 0xFF04683F;       // the application's green
 inline constexpr QRgb accent = 0xFFFCAF17;        // the application's amber
@@ -25,3 +27,5 @@ inline QList<int> fontSizeBillHtml() {
   for (int s = 8; s <= 27; ++s) sizes << s;
   return sizes;
 }
+
+}  // namespace qzx

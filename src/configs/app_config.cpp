@@ -1,16 +1,10 @@
 #include "configs/app_config.h"
 
+namespace qzx {
+
 AppConfig& AppConfig::instance() {
   static AppConfig config;
   return config;
 }
 
-#include "cores/network/http_call_recorder.h"
-#include "cores/storage/local_storage.h"
-
-QString AppConfig::securityCode() const { return LocalStorage::getSecurityCode(); }
-
-HttpCallRecorder& AppConfig::recorder() {
-  static HttpCallRecorder calls;
-  return calls;
-}
+}  // namespace qzx

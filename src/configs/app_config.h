@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class HttpCallRecorder;
+namespace qzx {
 
 // Fixed values of the application, one instance for the run.
 class AppConfig {
@@ -17,14 +17,10 @@ class AppConfig {
   const QString typeOrderOnlineLabel = QStringLiteral("Bán Online");
   const QString typeOrderRestaurantLabel = QStringLiteral("Tại nhà hàng");
 
-  // The code that unlocks manual server configuration: a setting, default "862937".
-  QString securityCode() const;
-
-  // The in-memory recorder of HTTP calls; never shown.
-  HttpCallRecorder& recorder();
-
  private:
   AppConfig() = default;
 };
 
 inline AppConfig& appConfig() { return AppConfig::instance(); }
+
+}  // namespace qzx

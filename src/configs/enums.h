@@ -2,6 +2,8 @@
 
 #include "models/record/record.h"
 
+namespace qzx {
+
 // The three working pages the help screen explains.
 enum class MenuHomeKey { dashboard, cooking, finish };
 QZX_ENUM(MenuHomeKey, "dashboard", "cooking", "finish")
@@ -25,3 +27,5 @@ QZX_ENUM(AppPrinterSettingType, "normal", "withHtml")
 // Paper width of the HTML return bill.
 enum class PaperSizeSetting { mm58, mm80, mm72 };
 QZX_ENUM(PaperSizeSetting, "mm58", "mm80", "mm72")
+
+}  // namespace qzx

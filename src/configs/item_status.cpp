@@ -1,5 +1,7 @@
 #include "configs/item_status.h"
 
+namespace qzx {
+
 const OrderTimeParam ItemStatus::otParamFinish{{1, 2, 3, 4, 5}};
 const OrderTimeParam ItemStatus::otParamCooking{{1, 2, 3, 6}};
 
@@ -12,3 +14,5 @@ QString ItemStatus::getImageByStatus(qint64 status) {
     default: return QStringLiteral("assets/icons/cook_checked.png");
   }
 }
+
+}  // namespace qzx

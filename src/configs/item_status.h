@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qzx {
+
 class ItemStatus {
  public:
   // Statuses of the overview and return data set, and of the kitchen data set.
@@ -13,3 +15,5 @@ class ItemStatus {
   // The status icon asset of a line status.
   static QString getImageByStatus(qint64 status);
 };
+
+}  // namespace qzx

@@ -2,4 +2,4 @@
 #include "app/app_main.h"
 #include "engine/app_entry.h"
 
-QZX_DEFINE_APP_ENTRY(kqzx::main)
+QZX_DEFINE_APP_ENTRY(qzx::main)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qzx {
+
 // A stored colour (0xAARRGGBB, kept as a non-negative integer) and the opacity it is drawn with.
 struct ColorSetting {
   qint64 value = 0xFF000000;
@@ -66,3 +68,5 @@ struct AppSettings {
              QZX_FIELD("app_printer_type", appPrinterType),
              QZX_FIELD("bill_html_setting", billHtmlSetting))
 };
+
+}  // namespace qzx

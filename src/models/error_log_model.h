@@ -6,6 +6,8 @@
 #include "models/record/record.h"
 #include "models/user_model.h"
 
+namespace qzx {
+
 struct ErrorLogModel {
   QString action;
   std::optional<UserModel> waiter;
@@ -64,3 +66,5 @@ struct RestaurantConfigModel {
              QZX_FIELD("name", name),
              QZX_FIELD("ip_config", ipConfig))
 };
+
+}  // namespace qzx

@@ -5,6 +5,8 @@
 #include "models/printer_model.h"
 #include "models/record/record.h"
 
+namespace qzx {
+
 struct LineItemModel;
 struct OrderTimeModel;
 
@@ -150,3 +152,5 @@ struct OrderTimeParam {
   friend bool operator==(const OrderTimeParam&, const OrderTimeParam&) = default;
   friend std::size_t qHash(const OrderTimeParam& p, std::size_t seed = 0) { return ::qHash(p.status, seed); }
 };
+
+}  // namespace qzx

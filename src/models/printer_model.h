@@ -2,6 +2,8 @@
 
 #include "models/record/record.h"
 
+namespace qzx {
+
 // A network receipt printer (ESC/POS over TCP). Empty name and ip with port -1 is "no printer".
 struct PrinterModel {
   QString name;
@@ -30,3 +32,5 @@ struct PrinterLocationModel {
              QZX_REQUIRED("name", name),
              QZX_REQUIRED("printer", printer))
 };
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include "models/record/record.h"
 
+namespace qzx {
+
 // A menu item as the dish-control page lists it.
 struct ProductModel {
   qint64 id = -1;
@@ -56,3 +58,5 @@ struct CategoryModel {
              QZX_FIELD("title", title),
              QZX_FIELD("children", children))
 };
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include "models/record/record.h"
 
+namespace qzx {
+
 // The signed-in account (the "data" object of the login answer).
 struct UserModel {
   qint64 id = 0;
@@ -55,3 +57,5 @@ struct RestaurantModel {
              QZX_FIELD("qzx_status", qzxStatus),
              QZX_FIELD("time_of_wish", timeOfWish))
 };
+
+}  // namespace qzx

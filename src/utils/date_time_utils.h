@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qzx {
+
 class DateTimeUtils {
  public:
   // "HH:mm:ss", hours 00 to 23, for diagnostic texts.
@@ -11,3 +13,5 @@ class DateTimeUtils {
     return time.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
   }
 };
+
+}  // namespace qzx

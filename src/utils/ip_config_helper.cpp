@@ -2,6 +2,8 @@
 
 #include "cores/storage/local_storage.h"
 
+namespace qzx {
+
 IPConfigHelper& IPConfigHelper::instance() {
   static IPConfigHelper helper;
   return helper;
@@ -16,3 +18,5 @@ QString IPConfigHelper::hostOf(const QString& address) {
   if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0) return rest.left(slash);
   return rest;
 }
+
+}  // namespace qzx

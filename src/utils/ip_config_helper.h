@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qzx {
+
 // The server host, taken from the stored server address at every call.
 class IPConfigHelper {
  public:
@@ -10,3 +12,5 @@ class IPConfigHelper {
   // The host part of a server address.
   static QString hostOf(const QString& address);
 };
+
+}  // namespace qzx

@@ -3,15 +3,15 @@
 #include "configs/app_colors.h"
 #include "cores/network/app_exception.h"
 #include "cores/storage/local_storage.h"
-#include "utils/screen_context.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
+
+namespace qzx {
 
 namespace {
 
@@ -25,7 +25,8 @@ struct DishAtTable {
     return a.itemId == b.itemId && *a.table == *b.table;
   }
   friend std::size_t qHash(const DishAtTable& key, std::size_t seed = 0) {
-    return rec::Codec<std::optional<TableModel>>::hash(*key.table, rec::hashCombine(seed, std::hash<qint64>{}(key.itemId)));
+    return rec::Codec<std::optional<TableModel>>::hash(*key.table,
+                                                       rec::hashCombine(seed, std::hash<qint64>{}(key.itemId)));
   }
 };
 
@@ -140,10 +141,14 @@ bool isStatus(qint64 status, std::initializer_list<qint64> allowed) {
 
 bool plainLinePasses(DataByDishKey key, const LineItemModel& line) {
   switch (key) {
-    case DataByDishKey::dashboard: return !line.cancel && line.status == 1;
-    case DataByDishKey::cookingStart: return line.status == 2 && !line.statusCook;
-    case DataByDishKey::cookingFinish: return isStatus(line.status, {3, 6}) && !line.statusCook && line.quantityFinal() > 0;
-    case DataByDishKey::finish: return isStatus(line.status, {2, 3, 4});
+    case DataByDishKey::dashboard:
+      return !line.cancel && line.status == 1;
+    case DataByDishKey::cookingStart:
+      return line.status == 2 && !line.statusCook;
+    case DataByDishKey::cookingFinish:
+      return isStatus(line.status, {3, 6}) && !line.statusCook && line.quantityFinal() > 0;
+    case DataByDishKey::finish:
+      return isStatus(line.status, {2, 3, 4});
   }
   return false;
 }
@@ -152,10 +157,14 @@ bool plainLinePasses(DataByDishKey key, const LineItemModel& line) {
 // ordered quantity, not its remaining one.
 bool comboPartPasses(DataByDishKey key, const LineItemModel& combo, const LineItemModel& part) {
   switch (key) {
-    case DataByDishKey::dashboard: return !combo.cancel && part.status == 1;
-    case DataByDishKey::cookingStart: return part.status == 2 && !part.statusCook;
-    case DataByDishKey::cookingFinish: return isStatus(part.status, {3, 6}) && !part.statusCook && part.quantity > 0;
-    case DataByDishKey::finish: return isStatus(part.status, {2, 3, 4});
+    case DataByDishKey::dashboard:
+      return !combo.cancel && part.status == 1;
+    case DataByDishKey::cookingStart:
+      return part.status == 2 && !part.statusCook;
+    case DataByDishKey::cookingFinish:
+      return isStatus(part.status, {3, 6}) && !part.statusCook && part.quantity > 0;
+    case DataByDishKey::finish:
+      return isStatus(part.status, {2, 3, 4});
   }
   return false;
 }
@@ -197,15 +206,6 @@ QList<OrderTimeModel> keepLines(const QList<OrderTimeModel>& orderTimes, Keep ke
     kept.append(std::move(copy));
   }
   return kept;
-}
-
-// Opens a message and lets it run on its own; a dialog that fails has nothing to report.
-QCoro::Task<> showMessageDetached(QPointer<ScreenContext> context, QString message) {
-  if (!context) co_return;
-  try {
-    co_await context->showMessage(std::move(message));
-  } catch (...) {
-  }
 }
 
 }  // namespace
@@ -258,14 +258,14 @@ QList<TableModel> OrderTimeUtil::getDataViewByTable(const QList<OrderTimeModel>&
 }
 
 QList<TableModel> OrderTimeUtil::getRequestCancelByTable(const QList<OrderTimeModel>& orderTimes) {
-  return groupByTable(keepLines(
-      orderTimes, [](const LineItemModel& line) { return line.cancel || !line.requestCancel.isEmpty(); }));
+  return groupByTable(
+      keepLines(orderTimes, [](const LineItemModel& line) { return line.cancel || !line.requestCancel.isEmpty(); }));
 }
 
-bool OrderTimeUtil::checkDishDashboardSelect(ScreenContext* context, const QList<LineItemModel>& items,
+bool OrderTimeUtil::checkDishDashboardSelect(const RefusalMessage& refuse, const QList<LineItemModel>& items,
                                              bool isFollow) {
   if (isFollow) {
-    showMessageDetached(context, QStringLiteral("Đang ở chế độ theo dõi món\nVui lòng tắt đi rồi thử lại!"));
+    if (refuse) refuse(QStringLiteral("Đang ở chế độ theo dõi món\nVui lòng tắt đi rồi thử lại!"));
     return false;
   }
   const bool hasCancel = std::any_of(items.cbegin(), items.cend(), [](const LineItemModel& line) {
@@ -281,9 +281,10 @@ bool OrderTimeUtil::checkDishDashboardSelect(ScreenContext* context, const QList
               request.name + QStringLiteral("\n");
     }
   }
-  showMessageDetached(context, QStringLiteral("Có yêu cầu huỷ món trong danh sách đã chọn\nVui lòng xác nhận yêu "
-                                              "cầu huỷ rồi thử lại!\nChi tiết: \n") +
-                                   rows);
+  if (refuse)
+    refuse(QStringLiteral("Có yêu cầu huỷ món trong danh sách đã chọn\nVui lòng xác nhận yêu cầu huỷ rồi thử "
+                          "lại!\nChi tiết: \n") +
+           rows);
   return false;
 }
 
@@ -310,3 +311,5 @@ QList<PrinterModel> OrderTimeUtil::getPrinterFromItems(const QList<LineItemModel
   }
   return printers;
 }
+
+}  // namespace qzx

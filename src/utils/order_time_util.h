@@ -11,10 +11,11 @@
 #include <QList>
 #include <QRgb>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
-class ScreenContext;
+namespace qzx {
 
 // One list of contributing lines per dish, and the merged line of each dish, aligned by position.
 using DataViewByDish = std::pair<QList<QList<LineItemModel>>, QList<LineItemModel>>;
@@ -37,9 +38,12 @@ class OrderTimeUtil {
   // Order calls reduced to their cancel lines and the lines with pending requests, grouped by table id.
   static QList<TableModel> getRequestCancelByTable(const QList<OrderTimeModel>& orderTimes);
 
-  // Whether the overview may select these lines. A refusal opens a message in the context
-  // (when one is given) and answers at once, without waiting for the message to close.
-  static bool checkDishDashboardSelect(ScreenContext* context, const QList<LineItemModel>& items, bool isFollow);
+  // Shows the message of a refusal without waiting for it to close (a screen opens its dialog).
+  using RefusalMessage = std::function<void(const QString& message)>;
+  // Whether the overview may select these lines; a refusal is told to `refuse` (when given) and
+  // answered at once.
+  static bool checkDishDashboardSelect(const RefusalMessage& refuse, const QList<LineItemModel>& items,
+                                       bool isFollow);
 
   // Red once more whole minutes than the restaurant's wished serving time have passed since the
   // creation time, green otherwise. The wished time is read from the stored login data at each call.
@@ -48,3 +52,5 @@ class OrderTimeUtil {
   // The distinct printers of the lines by value, in order of first appearance.
   static QList<PrinterModel> getPrinterFromItems(const QList<LineItemModel>& items);
 };
+
+}  // namespace qzx

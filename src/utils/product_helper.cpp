@@ -1,5 +1,7 @@
 #include "utils/product_helper.h"
 
+namespace qzx {
+
 std::optional<QList<ComboItemModel>> ProductHelper::getComboDescription(const ProductModel& product) {
   try {
     if (!product.description.is_string()) return std::nullopt;
@@ -8,3 +10,5 @@ std::optional<QList<ComboItemModel>> ProductHelper::getComboDescription(const Pr
     return std::nullopt;
   }
 }
+
+}  // namespace qzx

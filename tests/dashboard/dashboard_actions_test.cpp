@@ -3,6 +3,8 @@
 
 #include <functional>
 
+using namespace qzx;
+
 namespace {
 
 const QString kSentNotPrinted = QStringLiteral("Đã gửi món xuống bếp, nhưng không thể in hoá đơn");

@@ -4,7 +4,7 @@
 // fake printers on other loopback addresses, a fresh settings store and scripted dialogs. The
 // timeline records what the page would see: each change of the event value and each dialog.
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "support/demo_data.h"
 #include "support/escpos_decoder.h"
@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace qzx;
 
 class DashboardTest : public PosServerTest {
  protected:

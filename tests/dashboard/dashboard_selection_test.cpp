@@ -2,6 +2,8 @@
 
 #include <functional>
 
+using namespace qzx;
+
 namespace {
 
 // A combo line with its parts; the parts carry the combo's id as their parent.

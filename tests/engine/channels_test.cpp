@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace qzx;
+
 using namespace engine_test;
 using qzx::engine::ChannelResult;
 using qzx::engine::PluginRegistrar;

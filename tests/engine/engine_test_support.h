@@ -15,6 +15,8 @@
 #include <ostream>
 #include <optional>
 
+using namespace qzx;
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace qzx;
+
 namespace {
 
 using qzx::host::entryArgumentsFromCommandLine;

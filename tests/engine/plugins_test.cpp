@@ -296,3 +296,4 @@ TEST_F(AudioPlayerPluginTest, PlaysAnAssetWhereThereIsAnOutputAndSaysWhyNotElsew
 }  // namespace
 
 #include "plugins_test.moc"
+

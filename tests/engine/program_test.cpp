@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+using namespace qzx;
+
 using namespace engine_test;
 
 namespace {

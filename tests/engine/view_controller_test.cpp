@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
+using namespace qzx;
+
 using namespace engine_test;
 using qzx::engine::AppBinding;
 using qzx::engine::Project;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+using namespace qzx;
+
 namespace {
 
 const QString kReturnedNotPrinted = QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn");

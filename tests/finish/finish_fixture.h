@@ -4,7 +4,7 @@
 // fake main bill printer on 127.0.0.5, a fresh settings store and scripted dialogs. The timeline
 // records what the page would see: each change of the event value and each dialog.
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "support/escpos_decoder.h"
 #include "support/fake_printer.h"
@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace qzx;
 
 class FinishTest : public PosServerTest {
  protected:

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+using namespace qzx;
+
 TEST_F(FinishTest, StartsOnTheTableViewWithNoFilterAndWritesItsTextFormInFieldOrder) {
   EXPECT_EQ(state(), FinishState{});
   EXPECT_EQ(state().filterPrinterLocation, QStringLiteral("Tất cả"));

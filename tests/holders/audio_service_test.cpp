@@ -18,6 +18,8 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace qzx;
+
 namespace {
 
 // Records what it is asked; answers isPlaying from a flag and fails where told to.

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 namespace {
 
 using E = CookingEvent;

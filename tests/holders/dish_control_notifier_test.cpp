@@ -2,7 +2,7 @@
 // its filter, the sold-out changes, the selection rules and the stored order type.
 
 #include "cores/network/app_exception.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/dish_control/dish_control_notifier.h"
 #include "support/await_task.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+
+using namespace qzx;
 
 namespace {
 

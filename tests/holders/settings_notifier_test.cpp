@@ -2,7 +2,7 @@
 // the stored settings, and every change replaces one field, is stored and reaches the watchers
 // of the shared settings source.
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/settings/settings_notifier.h"
 
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace qzx;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <QMap>
 
+using namespace qzx;
+
 namespace {
 
 constexpr qint64 kOrderCall = 501;

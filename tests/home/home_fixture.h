@@ -6,7 +6,7 @@
 // every state and every notice. Intervals are scaled down and the clock is the test's.
 
 #include "configs/api_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/home/home_notifier.h"
@@ -23,6 +23,8 @@
 
 #include <memory>
 #include <optional>
+
+using namespace qzx;
 
 // Answers the two order data sets from memory and counts the loads of each, synchronously.
 class CountingOrderTimeRepository : public OrderTimeRepository {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+using namespace qzx;
+
 namespace {
 
 using std::chrono::seconds;

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+using namespace qzx;
+
 namespace {
 
 const QByteArray kChannelName = QByteArrayLiteral("item-channel");

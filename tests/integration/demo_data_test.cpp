@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+using namespace qzx;
+
 namespace {
 
 struct Answer {

@@ -7,6 +7,8 @@
 #include "demo_server.h"
 #include "program_folder.h"
 
+using namespace qzx;
+
 namespace {
 
 TEST(DemoRun, TheDisplayLogsInToTheDemoAndFollowsItsChannel) {

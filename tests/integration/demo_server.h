@@ -8,6 +8,7 @@
 
 #include <hiredis/hiredis.h>
 
+
 // PUBSUB NUMSUB item-channel on a Redis server; -1 when it cannot be asked.
 inline qint64 subscribers(quint16 port) {
   const timeval limit{1, 0};

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+using namespace qzx;
+
 namespace {
 
 const QByteArray kChannel = QByteArrayLiteral("item-channel");

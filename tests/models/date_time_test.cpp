@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 TEST(DateTime, ReadsTheServerForms) {
   struct Case {
     const char* text;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace qzx;
+
 namespace {
 
 Json J(const char* text) { return Json::parse(text); }

@@ -1,5 +1,7 @@
 #include "network_fixture.h"
 
+using namespace qzx;
+
 // The rig other tests and the demo build on: which script answers a request.
 TEST_F(NetworkTest, FakeServerAnswersQueuedThenHandlerThenFixedThenDefault) {
   const QString base = server->baseUrl();

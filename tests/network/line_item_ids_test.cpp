@@ -1,6 +1,8 @@
-#include "utils/line_item_ids_api_utils.h"
+#include "models/line_item_ids_api_utils.h"
 
 #include <gtest/gtest.h>
+
+using namespace qzx;
 
 namespace {
 

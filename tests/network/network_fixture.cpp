@@ -2,6 +2,8 @@
 
 #include <QTcpServer>
 
+using namespace qzx;
+
 quint16 NetworkTest::closedPort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 class NetworkTest : public PosServerTest {
  protected:
   void SetUp() override {
     PosServerTest::SetUp();
-    appConfig().recorder().clear();
+    HttpCallRecorder::shared().clear();
   }
 
   void TearDown() override {

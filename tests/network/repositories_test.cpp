@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 
+using namespace qzx;
+
 using namespace std::chrono_literals;
 
 namespace {

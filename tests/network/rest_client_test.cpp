@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+using namespace qzx;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -141,13 +143,13 @@ TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLate
   EXPECT_TRUE(response.headers.isEmpty());
   EXPECT_GE(waited, 190);
   EXPECT_LT(waited, 5000);
-  EXPECT_TRUE(appConfig().recorder().calls().isEmpty());
+  EXPECT_TRUE(HttpCallRecorder::shared().calls().isEmpty());
 
   // The exchange went on: the server still holds it and its answer reaches the recorder.
   ASSERT_EQ(server->heldCount(), 1);
   server->answerHeld(FakeAnswer::json(Json{{"late", true}}));
-  ASSERT_TRUE(QTest::qWaitFor([] { return !appConfig().recorder().calls().isEmpty(); }, 5000));
-  const HttpCall call = appConfig().recorder().calls().last();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !HttpCallRecorder::shared().calls().isEmpty(); }, 5000));
+  const HttpCall call = HttpCallRecorder::shared().calls().last();
   EXPECT_EQ(call.statusCode, 200);
   EXPECT_EQ(call.responseBody, "{\"late\":true}");
   EXPECT_TRUE(call.afterTimeLimit);
@@ -159,8 +161,8 @@ TEST_F(NetworkTest, AnAnswerWithinTheLimitIsNotReplaced) {
   const HttpResponse response = run(restClient().get(url(*server, "/v1/slowish")));
   EXPECT_EQ(response.statusCode, 200);
   EXPECT_EQ(response.body, "{\"ok\":1}");
-  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
-  EXPECT_FALSE(appConfig().recorder().calls()[0].afterTimeLimit);
+  ASSERT_EQ(HttpCallRecorder::shared().calls().size(), 1);
+  EXPECT_FALSE(HttpCallRecorder::shared().calls()[0].afterTimeLimit);
 }
 
 TEST_F(NetworkTest, RequestsOverlapWithoutWaitingForOneAnother) {
@@ -204,9 +206,9 @@ TEST_F(NetworkTest, ARefusedConnectionFailsWithTheConnectionFailedText) {
     EXPECT_EQ(e.code(), QNetworkReply::ConnectionRefusedError);
     EXPECT_EQ(AppException(errorText(e)).messageError(), kConnectionFailed);
   }
-  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
-  EXPECT_FALSE(appConfig().recorder().calls()[0].statusCode.has_value());
-  EXPECT_TRUE(appConfig().recorder().calls()[0].error.contains("Connection refused"));
+  ASSERT_EQ(HttpCallRecorder::shared().calls().size(), 1);
+  EXPECT_FALSE(HttpCallRecorder::shared().calls()[0].statusCode.has_value());
+  EXPECT_TRUE(HttpCallRecorder::shared().calls()[0].error.contains("Connection refused"));
 }
 
 TEST_F(NetworkTest, AConnectionClosedWithoutAnAnswerReadsAsResetByPeer) {
@@ -277,8 +279,8 @@ TEST_F(NetworkTest, TheRecorderMasksThePasswordTheTokenAndTheBearerButTheWireDoe
   EXPECT_TRUE(response.body.contains("new-token"));  // the caller gets the answer unchanged
   EXPECT_EQ(server->requests()[0].bodyText(), body);
 
-  ASSERT_EQ(appConfig().recorder().calls().size(), 1);
-  const HttpCall call = appConfig().recorder().calls()[0];
+  ASSERT_EQ(HttpCallRecorder::shared().calls().size(), 1);
+  const HttpCall call = HttpCallRecorder::shared().calls()[0];
   ASSERT_TRUE(call.requestBody.has_value());
   EXPECT_EQ(rec::parseJson(*call.requestBody), Json::parse(R"({"email":"bep1","password":"******","role":8})"));
   EXPECT_FALSE(call.responseBody.contains("new-token"));
@@ -312,7 +314,7 @@ TEST(HttpCallRecorderBound, KeepsOnlyTheLatestCalls) {
   EXPECT_EQ(calls[0].url, "2");
   EXPECT_EQ(calls[2].url, "4");
 
-  HttpCallRecorder& shared = appConfig().recorder();
+  HttpCallRecorder& shared = HttpCallRecorder::shared();
   shared.clear();
   for (qsizetype i = 0; i < shared.capacity() + 10; ++i) shared.record(HttpCall{"GET", "u", {}, {}, 200, {}, {}, {}, false});
   EXPECT_EQ(shared.calls().size(), shared.capacity());

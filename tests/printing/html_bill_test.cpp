@@ -15,6 +15,8 @@
 
 #include <csignal>
 
+using namespace qzx;
+
 namespace {
 
 bool browserInstalled() { return !HtmlToImage::findBrowser().isEmpty(); }

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using namespace qzx;
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values) {

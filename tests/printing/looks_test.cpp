@@ -13,6 +13,8 @@
 #include <functional>
 #include <iostream>
 
+using namespace qzx;
+
 class Looks : public PrintingTest {
  protected:
   using Job = std::function<QList<LineItemModel>(const PrinterModel&)>;

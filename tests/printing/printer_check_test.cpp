@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+using namespace qzx;
+
 class PrinterChecks : public PrintingTest {};
 
 TEST_F(PrinterChecks, OnePrinterAnswersNothingOrTheMessage) {

@@ -12,6 +12,8 @@
 
 #include <chrono>
 
+using namespace qzx;
+
 // A settings store in a temporary folder with the server at 127.0.0.1 and a restaurant, and
 // the diagnostic records caught.
 class PrintingTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include "utils/app_printer/app_printer_common.h"
 
+using namespace qzx;
+
 class ReturnBill : public PrintingTest {
  protected:
   LineItemModel returned(qint64 id, const QString& name, qint64 quantity, qint64 times, const TableModel& on,

@@ -1,7 +1,9 @@
-#include "utils/app_printer/signal_wait.h"
+#include "cores/async/signal_wait.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using namespace qzx;
 
 using namespace std::chrono_literals;
 

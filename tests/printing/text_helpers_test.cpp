@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 TEST(DiacriticFolder, FoldsEveryVietnameseLetterAndNothingElse) {
   struct Case {
     QString text, folded;

@@ -4,7 +4,7 @@
 
 #include "configs/api_config.h"
 #include "cores/network/app_exception.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "engine/channels.h"
 #include "gate.h"
@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using namespace qzx;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+using namespace qzx;
+
 class Gate : public QObject {
   Q_OBJECT
  public:

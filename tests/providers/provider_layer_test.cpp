@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace qzx;
+
 namespace {
 
 using Ints = std::vector<int>;

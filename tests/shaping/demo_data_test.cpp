@@ -7,6 +7,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 namespace {
 
 const DateTime kNow = DateTime::fromUtc(2024, 12, 6, 12, 0);

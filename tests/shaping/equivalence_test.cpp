@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 namespace {
 
 constexpr DataByDishKey kRoles[] = {DataByDishKey::dashboard, DataByDishKey::cookingStart,

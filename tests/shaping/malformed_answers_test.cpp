@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace qzx;
+
 namespace {
 
 using Rng = std::mt19937;

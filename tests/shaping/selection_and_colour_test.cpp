@@ -2,13 +2,14 @@
 
 #include "configs/app_colors.h"
 #include "cores/storage/local_storage.h"
-#include "support/scripted_screen_context.h"
 #include "shaping_fixtures.h"
 #include "utils/order_time_util.h"
 #include "utils/product_helper.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace qzx;
 
 using namespace shaping;
 
@@ -56,28 +57,16 @@ TEST(CheckDishDashboardSelect, RefusesWhileFollowingOrWhenCancelRequestsAreSelec
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedScreenContext context;
-    EXPECT_EQ(OrderTimeUtil::checkDishDashboardSelect(&context, c.items, c.follow), c.allowed);
-    EXPECT_EQ(context.messages(), c.messages);
-    for (const auto& d : context.dialogs()) {
-      EXPECT_EQ(d.title, QStringLiteral("Thông báo"));
-      EXPECT_EQ(d.actionTitle, QStringLiteral("Xác nhận"));
-    }
+    QStringList shown;
+    const auto refuse = [&shown](const QString& message) { shown << message; };
+    EXPECT_EQ(OrderTimeUtil::checkDishDashboardSelect(refuse, c.items, c.follow), c.allowed);
+    EXPECT_EQ(shown, c.messages);
   }
 }
 
-TEST(CheckDishDashboardSelect, AnswersWithoutWaitingForTheMessageToClose) {
-  ScriptedScreenContext context;
-  context.holdMessages(true);
-  EXPECT_FALSE(OrderTimeUtil::checkDishDashboardSelect(&context, {}, true));
-  EXPECT_EQ(context.openDialogCount(), 1);
-  context.releaseMessages();
-  EXPECT_EQ(context.openDialogCount(), 0);
-}
-
 TEST(CheckDishDashboardSelect, AnswersWithoutAScreen) {
-  EXPECT_FALSE(OrderTimeUtil::checkDishDashboardSelect(nullptr, {Line(1, 7, 1, 1).cancel()}, false));
-  EXPECT_TRUE(OrderTimeUtil::checkDishDashboardSelect(nullptr, {Line(1, 7, 1, 1)}, false));
+  EXPECT_FALSE(OrderTimeUtil::checkDishDashboardSelect({}, {Line(1, 7, 1, 1).cancel()}, false));
+  EXPECT_TRUE(OrderTimeUtil::checkDishDashboardSelect({}, {Line(1, 7, 1, 1)}, false));
 }
 
 class DelayColour : public ::testing::Test {

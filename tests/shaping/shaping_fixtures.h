@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+using namespace qzx;
+
 namespace shaping {
 
 inline TableModel table(qint64 id, const QString& name = QString()) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 using namespace shaping;
 
 namespace {

@@ -14,7 +14,9 @@
 #include "plugins/channels.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
+
+using namespace qzx;
 
 namespace shell_test {
 

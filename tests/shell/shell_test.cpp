@@ -17,6 +17,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+using namespace qzx;
+
 using namespace shell_test;
 
 namespace {

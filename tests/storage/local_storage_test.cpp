@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace qzx;
+
 namespace {
 
 LineItemModel line(qint64 id) {

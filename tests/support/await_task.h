@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace qzx {
+
 namespace test_support {
 
 namespace detail {
@@ -59,3 +61,5 @@ T awaitTask(QCoro::Task<T> task, int limitMs = 30'000) {
 }
 
 }  // namespace test_support
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qzx {
+
 namespace DemoData {
 
 namespace {
@@ -376,3 +378,5 @@ Json productAnswer() {
 }
 
 }  // namespace DemoData
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+namespace qzx {
+
 namespace DemoData {
 
 inline constexpr qint64 kRestaurantId = 27;
@@ -83,3 +85,5 @@ Json productAnswer();
 QString serverTime(const DateTime& time);
 
 }  // namespace DemoData
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace qzx {
+
 namespace {
 
 [[noreturn]] void fail(qsizetype offset, const QByteArray& bytes, const char* what) {
@@ -244,3 +246,5 @@ const DecodedLine* DecodedTicket::find(const QString& needle) const {
 }
 
 QList<DecodedTicket> EscPosDecoder::decode(const QByteArray& bytes) { return Parser(bytes).run(); }
+
+}  // namespace qzx

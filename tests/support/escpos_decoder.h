@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qzx {
+
 struct EscPosDecodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -67,3 +69,5 @@ class EscPosDecoder {
   // Splits the bytes at every cut; trailing bytes after the last cut form a ticket without cut.
   static QList<DecodedTicket> decode(const QByteArray& bytes);
 };
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace qzx {
+
 // Runs the loop (posted events and deferred deletes included) until pred holds or time runs out.
 inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
   QElapsedTimer timer;
@@ -32,3 +34,5 @@ inline void spinTurns(int turns = 5) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
+
+}  // namespace qzx

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace qzx {
+
 namespace {
 
 QString methodName(QHttpServerRequest::Method method) {
@@ -180,3 +182,5 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
   }
   QTimer::singleShot(answer.delay, this, [held, answer] { held->answer(answer); });
 }
+
+}  // namespace qzx

@@ -24,6 +24,8 @@ class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 
+namespace qzx {
+
 struct FakeRequest {
   QString method;   // "GET", "POST", ...
   QString path;     // "/v1/order-time"
@@ -105,3 +107,5 @@ class FakePosServer : public QObject {
   QList<FakeRequest> requests_;
   std::vector<std::shared_ptr<Held>> held_;
 };
+
+}  // namespace qzx

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace qzx {
+
 FakePrinter::FakePrinter(QString host, Mode mode) : host_(std::move(host)), mode_(mode) {
   server_ = std::make_unique<QTcpServer>();
   if (mode_ == Mode::stall) {
@@ -93,3 +95,5 @@ bool FakePrinter::waitForClosed(int count, int timeoutMs) const {
 }
 
 void FakePrinter::clear() { connections_.clear(); }
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace qzx {
+
 class FakePrinter : public QObject {
   Q_OBJECT
 
@@ -59,3 +61,5 @@ class FakePrinter : public QObject {
   QList<QTcpSocket*> stallFillers_;
   QList<std::shared_ptr<Connection>> connections_;
 };
+
+}  // namespace qzx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+namespace qzx {
+
 namespace {
 
 class Dice {
@@ -158,3 +160,5 @@ OrderAnswerShape benchOrderAnswerShape(int lines, std::uint32_t seed) {
   shape.oddFlags = false;
   return shape;
 }
+
+}  // namespace qzx

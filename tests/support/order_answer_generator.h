@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace qzx {
+
 struct OrderAnswerShape {
   std::uint32_t seed = 1;
   int lines = 100;              // top-level lines in all
@@ -30,3 +32,5 @@ OrderAnswerShape randomOrderAnswerShape(std::uint32_t seed);
 // A restaurant-like answer of the given size: one table per twenty lines, thirty dishes, a few
 // cancel requests, combos and stray lines, times spread over three hours.
 OrderAnswerShape benchOrderAnswerShape(int lines, std::uint32_t seed = 7);
+
+}  // namespace qzx

@@ -24,6 +24,8 @@
 #include <memory>
 #include <ostream>
 
+namespace qzx {
+
 // Readable failure messages for texts and records.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 template <rec::IsRecord R>
@@ -84,3 +86,5 @@ class PosServerTest : public ::testing::Test {
  private:
   QTemporaryDir dir_;
 };
+
+}  // namespace qzx

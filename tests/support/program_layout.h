@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+namespace qzx {
+
 inline void layOutProgramFolder(const QDir& folder, const QString& hostProgram,
                                 const QString& applicationLibrary = QString()) {
   const QFileInfo program(hostProgram);
@@ -24,3 +26,5 @@ inline void layOutProgramFolder(const QDir& folder, const QString& hostProgram,
     EXPECT_TRUE(QFile::copy(applicationLibrary, folder.filePath(QStringLiteral("data/app.so"))));
   }
 }
+
+}  // namespace qzx

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace qzx {
+
 namespace {
 
 struct ContextDeleter {
@@ -123,3 +125,5 @@ qint64 RedisFixture::subscriberCount(const QByteArray& channel) const {
 bool RedisFixture::waitForSubscribers(const QByteArray& channel, qint64 count, int timeoutMs) const {
   return QTest::qWaitFor([&] { return subscriberCount(channel) == count; }, timeoutMs);
 }
+
+}  // namespace qzx

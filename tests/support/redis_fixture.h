@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace qzx {
+
 class RedisFixture {
  public:
   // Picks a free port; start() launches the server.
@@ -51,3 +53,5 @@ class RedisFixture {
   std::unique_ptr<QProcess> process_;
   mutable std::unique_ptr<Client> client_;  // kept open between commands, dropped with the server
 };
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace qzx {
+
 namespace ReferenceOrderTimeUtil {
 
 namespace {
@@ -207,3 +209,5 @@ QList<TableModel> getRequestCancelByTable(const QList<OrderTimeModel>& orderTime
 }
 
 }  // namespace ReferenceOrderTimeUtil
+
+}  // namespace qzx

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace qzx {
+
 namespace ReferenceOrderTimeUtil {
 
 // What the attachment scan met, so tests can tell that their random answers reach the rare paths.
@@ -30,3 +32,5 @@ QList<TableModel> getDataViewByTable(const QList<OrderTimeModel>& orderTimes);
 QList<TableModel> getRequestCancelByTable(const QList<OrderTimeModel>& orderTimes);
 
 }  // namespace ReferenceOrderTimeUtil
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qzx {
+
 // Suspends a message dialog until releaseMessages() resumes it.
 struct ScriptedScreenContext::Hold {
   ScriptedScreenContext* context;
@@ -84,3 +86,5 @@ QCoro::Task<std::optional<PrinterLocationModel>> ScriptedScreenContext::showChoi
   dialogs_[index].closed = true;
   co_return answer;
 }
+
+}  // namespace qzx

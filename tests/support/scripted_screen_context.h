@@ -2,13 +2,15 @@
 
 // A screen context for tests: records every dialog it is asked to open and answers from a script.
 
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <QList>
 
 #include <coroutine>
 #include <deque>
 #include <vector>
+
+namespace qzx {
 
 class ScriptedScreenContext : public ScreenContext {
   Q_OBJECT
@@ -58,3 +60,5 @@ class ScriptedScreenContext : public ScreenContext {
   bool holdMessages_ = false;
   std::vector<std::coroutine_handle<>> held_;
 };
+
+}  // namespace qzx

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace qzx {
+
 namespace {
 
 constexpr int kPaper = 558;
@@ -86,3 +88,5 @@ QImage TicketImage::render(const DecodedTicket& ticket) {
 }
 
 bool TicketImage::save(const DecodedTicket& ticket, const QString& path) { return render(ticket).save(path, "PNG"); }
+
+}  // namespace qzx

@@ -8,9 +8,13 @@
 #include <QImage>
 #include <QString>
 
+namespace qzx {
+
 class TicketImage {
  public:
   static QImage render(const DecodedTicket& ticket);
   // Renders and writes a PNG; false when it cannot be written.
   static bool save(const DecodedTicket& ticket, const QString& path);
 };
+
+}  // namespace qzx

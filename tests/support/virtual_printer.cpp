@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace qzx {
+
 VirtualPrinter::VirtualPrinter(QString outputDir, QString prefix, QObject* parent)
     : QObject(parent), dir_(std::move(outputDir)), prefix_(std::move(prefix)), server_(std::make_unique<QTcpServer>()) {
   QDir().mkpath(dir_);
@@ -66,3 +68,5 @@ void VirtualPrinter::take(QByteArray& buffer, bool closing) {
     }
   }
 }
+
+}  // namespace qzx

@@ -11,6 +11,8 @@
 
 class QTcpServer;
 
+namespace qzx {
+
 class VirtualPrinter : public QObject {
   Q_OBJECT
 
@@ -37,3 +39,5 @@ class VirtualPrinter : public QObject {
   int count_ = 0;
   std::unique_ptr<QTcpServer> server_;
 };
+
+}  // namespace qzx

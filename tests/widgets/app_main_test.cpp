@@ -7,7 +7,9 @@
 #include "features/theme/app_theme.h"
 #include "plugins/channels.h"
 #include "support/await_task.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
+
+using namespace qzx;
 
 using namespace widget_test;
 using test_support::awaitTask;
@@ -76,7 +78,7 @@ TEST_F(AppMainTest, RunsItsStepsInOrderAndSwallowsEveryPlatformFailure) {
     SCOPED_TRACE(c.name);
     calls.clear();
     installChannels(c.failingPermission, c.failingWindowStep);
-    awaitTask(kqzx::main());
+    awaitTask(qzx::main());
     ASSERT_NE(qobject_cast<MyApp*>(binding().rootWidget()), nullptr) << "the application starts anyway";
     spinTurns(10);
     EXPECT_EQ(calls.mid(0, c.expected.size()), c.expected);
@@ -87,7 +89,7 @@ TEST_F(AppMainTest, RunsItsStepsInOrderAndSwallowsEveryPlatformFailure) {
 }
 
 TEST_F(AppMainTest, WithoutThePluginsTheApplicationStillStarts) {
-  awaitTask(kqzx::main());
+  awaitTask(qzx::main());
   EXPECT_NE(qobject_cast<MyApp*>(binding().rootWidget()), nullptr);
 }
 
@@ -99,7 +101,7 @@ TEST_F(AppMainTest, ASettingsStoreThatCannotOpenEndsTheStartWithoutAScreen) {
   blocker.close();
   qputenv("QZX_SETTINGS_DIR", (blocker.fileName() + QStringLiteral("/settings")).toUtf8());
   binding().runApp(nullptr);
-  awaitTask(kqzx::main());
+  awaitTask(qzx::main());
   spinTurns(5);
   EXPECT_EQ(binding().rootWidget(), nullptr);
   EXPECT_FALSE(binding().lastUncaughtError().isEmpty());

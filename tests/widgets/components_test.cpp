@@ -13,9 +13,11 @@
 #include "features/widgets/simple_widgets.h"
 #include "plugins/channels.h"
 #include "support/demo_data.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QHBoxLayout>
+
+using namespace qzx;
 
 using namespace widget_test;
 

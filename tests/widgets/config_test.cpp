@@ -6,9 +6,11 @@
 #include "features/pages/config/config_page.h"
 #include "features/widgets/app_bar_widget.h"
 #include "features/widgets/icon_button.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QLineEdit>
+
+using namespace qzx;
 
 using namespace widget_test;
 

@@ -11,7 +11,9 @@
 #include "support/await_task.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
+
+using namespace qzx;
 
 using namespace widget_test;
 using test_support::awaitTask;

@@ -5,9 +5,11 @@
 #include "models/app_settings.h"
 #include "plugins/channels.h"
 #include "support/await_task.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QElapsedTimer>
+
+using namespace qzx;
 
 using namespace widget_test;
 using test_support::awaitTask;

@@ -9,7 +9,9 @@
 #include "features/widgets/icon_button.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
+
+using namespace qzx;
 
 using namespace widget_test;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace qzx {
+
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
@@ -487,3 +489,5 @@ void DemoPos::clearSettledCalls() {
   }
   settled_ = seen;
 }
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 #include <functional>
 #include <random>
 
+namespace qzx {
+
 class DemoPos {
  public:
   // The one account the demo accepts (roles 8 kitchen and 9 bar).
@@ -80,3 +82,5 @@ class DemoPos {
   QSet<qint64> settled_;  // calls found all out at the last activity
   std::mt19937 random_;
 };
+
+}  // namespace qzx

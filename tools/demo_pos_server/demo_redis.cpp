@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace qzx {
+
 DemoRedis::DemoRedis(QString host, quint16 port) : host_(std::move(host)), port_(port) {
   if (port_ == 0) {
     QTcpServer probe;
@@ -84,3 +86,5 @@ qint64 DemoRedis::publish(const QByteArray& channel, const QByteArray& message) 
   }
   return -1;
 }
+
+}  // namespace qzx

@@ -12,6 +12,8 @@
 
 struct redisContext;
 
+namespace qzx {
+
 class DemoRedis {
  public:
   // Port 0 picks a free one.
@@ -36,3 +38,5 @@ class DemoRedis {
   std::unique_ptr<QProcess> process_;
   redisContext* context_ = nullptr;
 };
+
+}  // namespace qzx

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace qzx {
+
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -61,6 +63,10 @@ bool splitHostPort(const QString& text, QHostAddress& address, quint16& port) {
 }
 
 }  // namespace
+
+}  // namespace qzx
+
+using namespace qzx;
 
 int main(int argc, char** argv) {
   // The virtual printers draw their tickets without a screen.

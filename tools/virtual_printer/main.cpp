@@ -13,6 +13,10 @@
 
 #include <cstdio>
 
+using namespace qzx;
+
+
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

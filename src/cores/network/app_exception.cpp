@@ -1,5 +1,7 @@
 #include "cores/network/app_exception.h"
 
+namespace qzx {
+
 AppException::AppException(const std::optional<QString>& message)
     : messageError_(message ? _getErrorFromMessage(*message)
                             : QStringLiteral("Có lỗi không mong muốn xảy ra\nVui lòng thử lại!")),
@@ -45,3 +47,5 @@ QString errorText(const std::exception& e) {
   if (const auto* app = dynamic_cast<const AppException*>(&e)) return app->messageError();
   return QString::fromUtf8(e.what());
 }
+
+}  // namespace qzx

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace qzx {
+
 // The one error that crosses from the server side to the state holders: a Vietnamese text for the user.
 class AppException : public std::exception {
  public:
@@ -31,3 +33,5 @@ class AppException : public std::exception {
 
 // The text of any error as the message table expects it.
 QString errorText(const std::exception& e);
+
+}  // namespace qzx

@@ -2,6 +2,13 @@
 
 #include "models/record/json_value.h"
 
+namespace qzx {
+
+HttpCallRecorder& HttpCallRecorder::shared() {
+  static HttpCallRecorder calls;
+  return calls;
+}
+
 HttpCallRecorder::HttpCallRecorder(qsizetype capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
 
 void HttpCallRecorder::record(HttpCall call) {
@@ -36,3 +43,5 @@ QString maskJsonKeys(const QString& body, std::initializer_list<const char*> key
   }
   return masked ? rec::dumpJson(value) : body;
 }
+
+}  // namespace qzx

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <optional>
 
+namespace qzx {
+
 // Header names to values. Names compare without regard to case where the client merges them.
 using HttpHeaders = QMap<QString, QString>;
 
@@ -31,6 +33,9 @@ class HttpCallRecorder {
   static constexpr qsizetype kDefaultCapacity = 200;
   explicit HttpCallRecorder(qsizetype capacity = kDefaultCapacity);
 
+  // The recorder of the run, which the REST client fills.
+  static HttpCallRecorder& shared();
+
   // Masks the secrets, then keeps the call; the oldest call goes once the capacity is reached.
   void record(HttpCall call);
 
@@ -47,3 +52,5 @@ class HttpCallRecorder {
 // (not JSON, not an object, none of the keys) comes back unchanged.
 QString maskJsonKeys(const QString& body, std::initializer_list<const char*> keys);
 inline constexpr const char* kSecretMask = "******";
+
+}  // namespace qzx

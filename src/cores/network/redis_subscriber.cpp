@@ -6,6 +6,8 @@
 
 #include <hiredis/hiredis.h>
 
+namespace qzx {
+
 namespace {
 
 QByteArray scalarText(const redisReply* r) {
@@ -165,3 +167,5 @@ void RedisSubscriber::release() {
     redisReaderFree(std::exchange(reader_, nullptr));
   }
 }
+
+}  // namespace qzx

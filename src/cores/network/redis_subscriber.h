@@ -17,6 +17,8 @@
 class QTcpSocket;
 struct redisReader;
 
+namespace qzx {
+
 class RedisSubscriber : public QObject {
   Q_OBJECT
 
@@ -60,3 +62,5 @@ class RedisSubscriber : public QObject {
   QTcpSocket* socket_ = nullptr;
   redisReader* reader_ = nullptr;
 };
+
+}  // namespace qzx

@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace qzx {
+
 namespace qzx_rest {
 
 // The outcome of one exchange: an answer or the client's error.
@@ -272,7 +274,7 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
     } else {
       call.error = QString::fromStdString(outcome.error->what());
     }
-    appConfig().recorder().record(std::move(call));
+    HttpCallRecorder::shared().record(std::move(call));
     if (guard) guard->settle(std::move(outcome));
   });
   // The real exchange goes on after the limit; only the recorder sees its late answer.
@@ -287,5 +289,7 @@ RestClient& restClient() {
   static RestClient* client = new RestClient;  // kept for the whole run, never closed
   return *client;
 }
+
+}  // namespace qzx
 
 #include "rest_client.moc"

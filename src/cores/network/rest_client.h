@@ -20,6 +20,8 @@
 
 class QNetworkAccessManager;
 
+namespace qzx {
+
 struct HttpResponse {
   int statusCode = 0;
   HttpHeaders headers;  // names in lower case
@@ -92,3 +94,5 @@ class RestClient {
 
 // The shared instance, made at first use and kept for the run.
 RestClient& restClient();
+
+}  // namespace qzx

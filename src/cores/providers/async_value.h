@@ -3,8 +3,6 @@
 // The value of a future or stream data source: loading, data or error. A reload keeps what the
 // source held before (marked refreshing), so a watcher may keep showing it until the new answer.
 
-#include "cores/network/app_exception.h"
-
 #include <QString>
 
 #include <exception>
@@ -13,12 +11,14 @@
 #include <type_traits>
 #include <utility>
 
+namespace qzx {
+
 enum class AsyncState { Loading, Data, Error };
 
 // How a watcher reads a source that is loading again: the previous data or error, or the loading state.
 enum class OnRefresh { KeepPrevious, ShowLoading };
 
-// Text of a caught error: an AppException's message, otherwise the exception's own text.
+// Text of a caught error: the exception's own text (an AppException's is its message).
 QString asyncErrorText(const std::exception_ptr& error);
 
 template <class T>
@@ -78,3 +78,5 @@ class AsyncValue {
   std::exception_ptr error_;
   bool loading_ = true;
 };
+
+}  // namespace qzx

@@ -2,12 +2,14 @@
 
 #include <QtGlobal>
 
+namespace qzx {
+
 QString asyncErrorText(const std::exception_ptr& error) {
   if (!error) return {};
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return errorText(e);
+    return QString::fromUtf8(e.what());
   } catch (...) {
     return QStringLiteral("Unknown error");
   }
@@ -185,3 +187,5 @@ void ProviderContainer::tieToOwner(const std::shared_ptr<provider_detail::Listen
   if (auto* holder = qobject_cast<StateNotifierBase*>(owner))
     listener->ownerDisposed = QObject::connect(holder, &StateNotifierBase::disposed, this, close);
 }
+
+}  // namespace qzx

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace qzx {
+
 class StateNotifierBase : public QObject {
   Q_OBJECT
  public:
@@ -69,3 +71,5 @@ class StateNotifier : public StateNotifierBase {
  private:
   S state_;
 };
+
+}  // namespace qzx

@@ -1,44 +1,15 @@
 #include "cores/services/audio_service.h"
 
 #include "cores/storage/local_storage.h"
-#include "engine/channels.h"
-#include "plugins/channels.h"
+#include "cores/services/plugin_clients.h"
 
-#include <QVariantMap>
+namespace qzx {
 
-namespace ap = qzx::channels::audio_player;
+QCoro::Task<bool> ChannelAudioPlayer::isPlaying() { return AudioPlayerClient::isPlaying(); }
 
-namespace {
+QCoro::Task<> ChannelAudioPlayer::stop() { return AudioPlayerClient::stop(); }
 
-QCoro::Task<QVariant> callPlayer(const char* method, QVariant arguments) {
-  auto call = qzx::engine::Messenger::instance().invoke(QString::fromLatin1(ap::kChannel),
-                                                        QString::fromLatin1(method), std::move(arguments));
-  co_return co_await call;
-}
-
-QVariantMap assetArgument(const QString& asset) {
-  QVariantMap arguments;
-  arguments.insert(QString::fromLatin1(ap::kAsset), asset);
-  return arguments;
-}
-
-}  // namespace
-
-QCoro::Task<bool> ChannelAudioPlayer::isPlaying() {
-  auto call = callPlayer(ap::kIsPlaying, QVariant());
-  const QVariant answer = co_await call;
-  co_return answer.toBool();
-}
-
-QCoro::Task<> ChannelAudioPlayer::stop() {
-  auto call = callPlayer(ap::kStop, QVariant());
-  co_await call;
-}
-
-QCoro::Task<> ChannelAudioPlayer::play(QString asset) {
-  auto call = callPlayer(ap::kPlay, assetArgument(asset));
-  co_await call;
-}
+QCoro::Task<> ChannelAudioPlayer::play(QString asset) { return AudioPlayerClient::play(std::move(asset)); }
 
 const QStringList& AudioService::keys() {
   static const QStringList list = {
@@ -127,3 +98,5 @@ QCoro::Task<> AudioService::playConfirmLocation() {
 QCoro::Task<> AudioService::playKitchenDone() {
   return playNotice(&AppSettings::noticeKitchenDone, &AppSettings::audioKitchenDone);
 }
+
+}  // namespace qzx

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace qzx {
+
 // A player of sound assets (paths relative to the application's assets folder).
 class AudioPlayer {
  public:
@@ -60,3 +62,5 @@ class AudioService {
   std::function<std::shared_ptr<AudioPlayer>()> makePlayer_;
   std::shared_ptr<AudioPlayer> player_;
 };
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include "cores/storage/local_storage.h"
 
+namespace qzx {
+
 namespace {
 FirestoreService::Observer observer;
 }
@@ -22,3 +24,5 @@ void CrashlyticsUtils::setUserReport() {
   } catch (...) {
   }
 }
+
+}  // namespace qzx

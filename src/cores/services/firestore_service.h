@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace qzx {
+
 // Diagnostic sinks. The vendor's document database is never set up on this system,
 // so the sinks accept their input and keep nothing.
 class FirestoreService {
@@ -21,3 +23,5 @@ class CrashlyticsUtils {
   // Reads the stored login data and its restaurant id, then does nothing further; never fails.
   static void setUserReport();
 };
+
+}  // namespace qzx

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace qzx {
+
 namespace {
 
 constexpr const char* kPrefix = "qzx.";
@@ -109,8 +111,11 @@ void LocalStorage::initialize(const std::optional<QString>& folder) {
         fresh.values = std::move(parsed);
       } else {
         // Keep what could be recovered aside before starting empty.
-        const QString aside = fresh.path + QStringLiteral(".unreadable-") +
+        // Two starts within one millisecond must not meet on one name.
+        const QString stamp = fresh.path + QStringLiteral(".unreadable-") +
                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        QString aside = stamp;
+        for (int n = 1; QFile::exists(aside); ++n) aside = stamp + QLatin1Char('-') + QString::number(n);
         if (!QFile::rename(fresh.path, aside))
           throw std::runtime_error("cannot keep the unreadable settings file aside: " + fresh.path.toStdString());
       }
@@ -189,3 +194,5 @@ qint64 LocalStorage::getPortRedis() {
 QString LocalStorage::getSecurityCode() {
   return readText(kSecurityCode).value_or(QStringLiteral("862937"));
 }
+
+}  // namespace qzx

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "cores/network/responses/responses.h"
+#include "models/login_response.h"
 #include "models/app_settings.h"
 #include "models/order_time_model.h"
 
 #include <QString>
 
 #include <optional>
+
+namespace qzx {
 
 // The only reader and writer of the persistent settings. Reads come from memory; every write
 // updates memory at once and then rewrites the store's file atomically.
@@ -40,3 +42,5 @@ class LocalStorage {
   // The six-digit code that unlocks manual server configuration ("862937" unless set).
   static QString getSecurityCode();
 };
+
+}  // namespace qzx

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qzx {
+
 namespace {
 
 void addShadow(QWidget* widget) {
@@ -184,9 +186,25 @@ QCoro::Task<> showMessage(QWidget* place, QString message, QString title, QStrin
   co_await pushRoute(place, route);
 }
 
-void showProcessing(QWidget* place, const QString& message) {
-  // Returns at once: the task runs on by itself until its opener pops the overlay.
-  auto opened = pushRoute(place, RouteSpec{new ProcessingWidget(message), RouteKind::overlay});
+ProcessingHandle& ProcessingHandle::operator=(ProcessingHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    overlay_ = std::exchange(other.overlay_, nullptr);
+  }
+  return *this;
+}
+
+void ProcessingHandle::close() {
+  QPointer<QWidget> overlay = std::exchange(overlay_, nullptr);
+  if (!overlay) return;
+  if (Navigator* navigator = Navigator::of(overlay)) navigator->closeRoute(overlay);
+}
+
+ProcessingHandle showProcessing(QWidget* place, const QString& message) {
+  auto* overlay = new ProcessingWidget(message);
+  // The push completes when the route closes; nobody waits for that.
+  auto opened = pushRoute(place, RouteSpec{overlay, RouteKind::overlay});
+  return ProcessingHandle(overlay);
 }
 
 QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place) {
@@ -200,3 +218,5 @@ QCoro::Task<> showImageDialog(QWidget* place, QString assetPath) {
   const RouteSpec route{new ImageDialog(assetPath), RouteKind::dialog};
   co_await pushRoute(place, route);
 }
+
+}  // namespace qzx

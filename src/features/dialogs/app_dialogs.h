@@ -3,7 +3,7 @@
 // The shared modal dialogs. Each opens on the navigator that holds `place`; none closes on a tap
 // outside it, only through its own buttons or when its opener pops the top route.
 
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -12,10 +12,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QVBoxLayout;
 class QLabel;
+
+namespace qzx {
 
 // The white card of a dialog: a title, a body and a row of buttons.
 class DialogCard : public QWidget {
@@ -68,9 +71,30 @@ class ConfirmInputDialog : public DialogCard {
 QCoro::Task<std::optional<bool>> showConfirmAction(QWidget* place, QString message, ConfirmActionOptions options = {});
 QCoro::Task<> showMessage(QWidget* place, QString message, QString title = QStringLiteral("Thông báo"),
                           QString textAction = QStringLiteral("Xác nhận"));
-// Opens the overlay and returns at once; the opener pops it when the work ends.
-void showProcessing(QWidget* place, const QString& message = QStringLiteral("Đang xử lý..."));
+// The processing overlay of one opener. It closes only its own route, never what lies above it
+// (a question asked while the work runs stays open): at close(), or when the handle goes.
+class [[nodiscard]] ProcessingHandle {
+ public:
+  ProcessingHandle() = default;
+  explicit ProcessingHandle(QWidget* overlay) : overlay_(overlay) {}
+  ProcessingHandle(ProcessingHandle&& other) noexcept : overlay_(std::exchange(other.overlay_, nullptr)) {}
+  ProcessingHandle& operator=(ProcessingHandle&& other) noexcept;
+  ProcessingHandle(const ProcessingHandle&) = delete;
+  ProcessingHandle& operator=(const ProcessingHandle&) = delete;
+  ~ProcessingHandle() { close(); }
+
+  bool isOpen() const { return !overlay_.isNull(); }
+  void close();
+
+ private:
+  QPointer<QWidget> overlay_;
+};
+
+// Opens the overlay and returns at once with its handle.
+ProcessingHandle showProcessing(QWidget* place, const QString& message = QStringLiteral("Đang xử lý..."));
 // The entered code without surrounding blanks, or none for "Huỷ".
 QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place);
 // Shows an image asset ("assets/images/..."); completes when closed.
 QCoro::Task<> showImageDialog(QWidget* place, QString assetPath);
+
+}  // namespace qzx

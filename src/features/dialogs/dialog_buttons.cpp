@@ -3,6 +3,8 @@
 #include "configs/app_colors.h"
 #include "features/navigation/navigator.h"
 
+namespace qzx {
+
 ButtonSimpleWidget::ButtonSimpleWidget(std::function<void()> action, const QString& label,
                                        std::optional<QColor> background, std::optional<QColor> content,
                                        QWidget* parent)
@@ -17,3 +19,5 @@ ButtonCancelWidget::ButtonCancelWidget(QWidget* parent)
   setObjectName(QStringLiteral("ButtonCancelWidget"));
   setAction([this] { pop(this, false); });
 }
+
+}  // namespace qzx

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 // A plain button: the label in the regular style, green with white content unless told otherwise.
 class ButtonSimpleWidget : public FilledButton {
   Q_OBJECT
@@ -22,3 +24,5 @@ class ButtonCancelWidget : public FilledButton {
 };
 
 inline constexpr QRgb kButtonGrey = 0xFF9E9E9E;
+
+}  // namespace qzx

@@ -3,20 +3,24 @@
 #include "features/dialogs/app_dialogs.h"
 #include "features/pages/dashboard/choice_printer_location_dialog.h"
 
+namespace qzx {
+
 WidgetScreenContext::WidgetScreenContext(QWidget* place, ProviderContainer& container, QObject* parent)
     : ScreenContext(parent), place_(place), container_(container) {}
 
 QCoro::Task<> WidgetScreenContext::showMessage(QString message, QString title, QString textAction) {
   if (!place_) co_return;
-  co_await ::showMessage(place_, message, title, textAction);
+  co_await qzx::showMessage(place_, message, title, textAction);
 }
 
 QCoro::Task<std::optional<bool>> WidgetScreenContext::showConfirmAction(QString message, ConfirmActionOptions options) {
   if (!place_) co_return std::nullopt;
-  co_return co_await ::showConfirmAction(place_, message, options);
+  co_return co_await qzx::showConfirmAction(place_, message, options);
 }
 
 QCoro::Task<std::optional<PrinterLocationModel>> WidgetScreenContext::showChoicePrinterLocationDialog() {
   if (!place_) co_return std::nullopt;
-  co_return co_await ::showChoicePrinterLocationDialog(place_, container_);
+  co_return co_await qzx::showChoicePrinterLocationDialog(place_, container_);
 }
+
+}  // namespace qzx

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <QPointer>
 #include <QWidget>
+
+namespace qzx {
 
 class ProviderContainer;
 
@@ -23,3 +25,5 @@ class WidgetScreenContext : public ScreenContext {
   QPointer<QWidget> place_;
   ProviderContainer& container_;
 };
+
+}  // namespace qzx

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace qzx {
+
 struct Navigator::Completion {
   bool done = false;
   QVariant result;
@@ -199,33 +201,51 @@ QCoro::Task<QVariant> Navigator::pushRoute(RouteSpec route) {
   co_return co_await awaiter;
 }
 
-void Navigator::closeTop(const QVariant& result) {
-  if (routes_.size() <= 1) return;
-  Route route = std::move(routes_.back());
-  routes_.pop_back();
+void Navigator::closeAt(std::size_t index, const QVariant& result) {
+  if (index == 0 || index >= routes_.size()) return;
+  const bool wasTop = index + 1 == routes_.size();
+  Route route = std::move(routes_[index]);
+  routes_.erase(routes_.begin() + std::ptrdiff_t(index));
   if (route.content) disconnect(route.content, nullptr, this, nullptr);
   if (route.frame) {
     route.frame->hide();
     route.frame->deleteLater();
   }
   updateVisibility();
-  if (route.focusBeforeCover) {
-    route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
-  } else {
-    focusTop();
+  if (wasTop) {
+    if (route.focusBeforeCover) {
+      route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
+    } else {
+      focusTop();
+    }
+  } else if (index < routes_.size() && !routes_[index].focusBeforeCover) {
+    // The route above now covers what this one covered.
+    routes_[index].focusBeforeCover = route.focusBeforeCover;
   }
   if (route.completion) route.completion->complete(result);
 }
 
+bool Navigator::closeRoute(QWidget* content, QVariant result) {
+  if (!content) return false;
+  for (std::size_t i = 1; i < routes_.size(); ++i) {
+    if (routes_[i].content == content) {
+      closeAt(i, result);
+      emit routesChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Navigator::popRoute(QVariant result) {
   if (routes_.size() <= 1) return;
-  closeTop(result);
+  closeAt(routes_.size() - 1, result);
   emit routesChanged();
 }
 
 void Navigator::popToRootRoute() {
   if (routes_.size() <= 1) return;
-  while (routes_.size() > 1) closeTop(QVariant());
+  while (routes_.size() > 1) closeAt(routes_.size() - 1, QVariant());
   emit routesChanged();
 }
 
@@ -277,3 +297,5 @@ void pop(QWidget* place, QVariant result) {
 void popToRoot(QWidget* place) {
   if (Navigator* navigator = Navigator::of(place)) navigator->popToRootRoute();
 }
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace qzx {
+
 enum class RouteKind { page, dialog, overlay };
 
 struct RouteSpec {
@@ -48,6 +50,9 @@ class Navigator : public QWidget {
   void popRoute(QVariant result = {});
   // Closes routes until the first page is on top.
   void popToRootRoute();
+  // Closes the route that shows `content`, wherever it stands; the routes above it stay. False
+  // when no route (other than the first page) shows it.
+  bool closeRoute(QWidget* content, QVariant result = {});
 
   int routeCount() const { return int(routes_.size()); }
   // The content of the top route and of the route at index i (0 is the first page).
@@ -73,7 +78,7 @@ class Navigator : public QWidget {
   class RouteAwaiter;
 
   std::shared_ptr<Completion> addRoute(RouteSpec request);
-  void closeTop(const QVariant& result);
+  void closeAt(std::size_t index, const QVariant& result);
   void updateVisibility();
   void focusTop();
 
@@ -85,3 +90,5 @@ QCoro::Task<QVariant> push(QWidget* place, QWidget* page);
 QCoro::Task<QVariant> pushRoute(QWidget* place, RouteSpec route);
 void pop(QWidget* place, QVariant result = {});
 void popToRoot(QWidget* place);
+
+}  // namespace qzx

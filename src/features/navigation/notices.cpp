@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "cores/services/audio_service.h"
+#include "cores/services/detached_task.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
@@ -11,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+
+namespace qzx {
 
 namespace {
 
@@ -158,9 +161,9 @@ void WarringSnackBarWidget::showEvent(QShowEvent* event) {
   played_ = true;
   // Not awaited; a sound that cannot play is not heard.
   if (kind_ == 1) {
-    auto sound = AudioService::instance().playWarningCancel();
+    startTask(AudioService::instance().playWarningCancel(), "Âm thanh yêu cầu huỷ");
   } else if (kind_ == 2) {
-    auto sound = AudioService::instance().playConfirmLocation();
+    startTask(AudioService::instance().playConfirmLocation(), "Âm thanh chọn vị trí");
   }
 }
 
@@ -175,3 +178,5 @@ void showWarringSnackBar(QWidget* place, int kind) {
     overlay->show(new WarringSnackBarWidget(kind), NoticeOverlay::Placement::topRight, kWarringDuration);
   }
 }
+
+}  // namespace qzx

@@ -2,6 +2,7 @@
 
 // Short notices over the whole application: one at a time, a new one replaces the one showing.
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <chrono>
+
+namespace qzx {
 
 class NoticeOverlay : public QObject {
   Q_OBJECT
@@ -54,10 +57,12 @@ class WarringSnackBarWidget : public QWidget {
  private:
   int kind_;
   bool played_ = false;
-  class QLabel* label_ = nullptr;
+  QLabel* label_ = nullptr;
 };
 
 // The one-second success notice in the accent colour.
 void showDoneSnackBar(QWidget* place, const QString& text);
 // The floating warning notice of a kind, which also plays its sound once.
 void showWarringSnackBar(QWidget* place, int kind);
+
+}  // namespace qzx

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+namespace qzx {
+
 namespace {
 
 // Shapes on a 24 x 24 grid; C is the icon colour.
@@ -95,3 +97,5 @@ QIcon icon(AppIcon glyph, const QColor& color, int size) {
 }
 
 }  // namespace AppIcons
+
+}  // namespace qzx

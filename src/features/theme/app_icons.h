@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace qzx {
+
 // The application's own line icons, drawn from small vector shapes in any colour and size.
 enum class AppIcon {
   check,
@@ -41,3 +43,5 @@ QIcon icon(AppIcon glyph, const QColor& color, int size = 24);
 QByteArray svg(AppIcon glyph, const QColor& color);
 
 }  // namespace AppIcons
+
+}  // namespace qzx

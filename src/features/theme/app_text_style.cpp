@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace qzx {
+
 namespace {
 
 constexpr char kSizeProperty[] = "qzxTextSize";
@@ -54,3 +56,5 @@ void rescale(QWidget* widget) {
 }
 
 }  // namespace AppTextStyle
+
+}  // namespace qzx

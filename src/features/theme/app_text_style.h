@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace qzx {
+
 // A text style: weight, size in responsive units and colour.
 struct TextStyle {
   int weight = 400;
@@ -34,3 +36,5 @@ void apply(QWidget* widget, const TextStyle& style);
 void rescale(QWidget* widget);
 
 }  // namespace AppTextStyle
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace qzx {
+
 namespace {
 QString& dataFolderValue() {
   static QString folder;
@@ -60,3 +62,5 @@ QString dataFolder() { return dataFolderValue(); }
 QString file(const QString& assetPath) { return QDir(dataFolderValue()).filePath(assetPath); }
 
 }  // namespace AppAssets
+
+}  // namespace qzx

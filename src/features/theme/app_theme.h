@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace qzx {
+
 // The application theme: Open Sans, white pages, the green title bar with white bold titles,
 // regular text everywhere, input fields filled in light grey without a border line.
 namespace AppTheme {
@@ -26,3 +28,5 @@ QString dataFolder();
 QString file(const QString& assetPath);
 
 }  // namespace AppAssets
+
+}  // namespace qzx

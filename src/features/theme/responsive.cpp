@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qzx {
+
 namespace {
 double currentScale = 1.0;
 }
@@ -32,3 +34,5 @@ void Responsive::reapply(QWidget* root) {
   AppTextStyle::rescale(root);
   for (QWidget* child : root->findChildren<QWidget*>()) AppTextStyle::rescale(child);
 }
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace qzx {
+
 // Sizes of fonts and boxes follow the window: one unit is one pixel at the design size of
 // 1280 x 720 and grows or shrinks with the smaller of the two ratios.
 class Responsive {
@@ -20,3 +22,5 @@ class Responsive {
   // Applies the current scale again to every text style set below root (see AppTextStyle::apply).
   static void reapply(QWidget* root);
 };
+
+}  // namespace qzx

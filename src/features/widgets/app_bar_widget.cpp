@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace qzx {
+
 AppBarWidget::AppBarWidget(const QString& title, QWidget* parent)
     : QWidget(parent), background_(QColor::fromRgba(AppColors::primary)) {
   setObjectName(QStringLiteral("AppBarWidget"));
@@ -57,3 +59,5 @@ void AppBarWidget::paintEvent(QPaintEvent*) {
   // A soft line under the bar.
   painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0, 0, 0, 40));
 }
+
+}  // namespace qzx

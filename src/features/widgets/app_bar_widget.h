@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class QHBoxLayout;
+
+namespace qzx {
+
 class IconButton;
 
 // The title bar of a page: a leading control, the title in white bold, and actions on the right,
@@ -34,3 +37,5 @@ class AppBarWidget : public QWidget {
   QLabel* title_ = nullptr;
   QColor background_;
 };
+
+}  // namespace qzx

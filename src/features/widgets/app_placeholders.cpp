@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace qzx {
+
 namespace {
 
 QLabel* messageLabel(const QString& text) {
@@ -113,3 +115,5 @@ AppLoadingLineWidget::AppLoadingLineWidget(const QString& message, QWidget* pare
   row->addWidget(label);
   row->addStretch(1);
 }
+
+}  // namespace qzx

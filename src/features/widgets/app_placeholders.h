@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 // The empty-content image above a message ("Không có dữ liệu" when none), centred and scaled
 // down to fit its space.
 class AppEmptyWidget : public QWidget {
@@ -54,3 +56,5 @@ class AppLoadingLineWidget : public QWidget {
  public:
   explicit AppLoadingLineWidget(const QString& message, QWidget* parent = nullptr);
 };
+
+}  // namespace qzx

@@ -1,7 +1,7 @@
 #include "features/widgets/box_time_delay_widget.h"
 
 #include "configs/app_colors.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
@@ -10,6 +10,8 @@
 #include <QPainterPath>
 
 #include <cstdlib>
+
+namespace qzx {
 
 namespace {
 constexpr qint64 kDefaultTimeOfWish = 10;
@@ -90,3 +92,5 @@ void BoxTimeDelayWidget::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+}  // namespace qzx

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 class ProviderContainer;
 
 // The elapsed-time chip of an order call: minutes against the restaurant's wished serving time.
@@ -49,3 +51,5 @@ class BoxTimeDelayWidget : public QWidget {
   std::optional<qint64> timeOfWish_;
   Shown shown_;
 };
+
+}  // namespace qzx

@@ -1,18 +1,11 @@
 #include "features/widgets/button_window_toggle_full_screen_widget.h"
 
-#include "cores/providers/app_providers.h"
-#include "engine/channels.h"
-#include "plugins/channels.h"
+#include "cores/services/plugin_clients.h"
+#include "features/providers/app_providers.h"
 
 #include <QPointer>
 
-namespace {
-
-QVariant fullScreenArguments(bool on) {
-  return QVariantMap{{QString::fromLatin1(qzx::channels::window_manager::kIsFullScreenArgument), on}};
-}
-
-}  // namespace
+namespace qzx {
 
 ButtonWindowToggleFullScreenWidget::ButtonWindowToggleFullScreenWidget(ProviderContainer& container, QColor color,
                                                                        QWidget* parent)
@@ -26,16 +19,16 @@ ButtonWindowToggleFullScreenWidget::ButtonWindowToggleFullScreenWidget(ProviderC
 }
 
 QCoro::Task<> ButtonWindowToggleFullScreenWidget::toggle() {
-  namespace wm = qzx::channels::window_manager;
   QPointer<ButtonWindowToggleFullScreenWidget> self(this);
   ProviderContainer* container = &container_;
-  const QVariant arguments = fullScreenArguments(!fullScreen_);
+  const bool on = !fullScreen_;
   try {
-    co_await qzx::engine::Messenger::instance().invoke(QString::fromLatin1(wm::kChannel),
-                                                       QString::fromLatin1(wm::kSetFullScreen), arguments);
+    co_await WindowManagerClient::setFullScreen(on);
   } catch (const std::exception&) {
     // No window to change (or the manager refused): the icon keeps following the reported state.
   }
   if (!self) co_return;
   container->invalidate(windowFullScreenProvider);
 }
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class ProviderContainer;
 
 // Toggles full screen of the main window through the window manager; the icon follows the
@@ -23,3 +25,5 @@ class ButtonWindowToggleFullScreenWidget : public IconButton {
   QColor color_;
   bool fullScreen_ = false;
 };
+
+}  // namespace qzx

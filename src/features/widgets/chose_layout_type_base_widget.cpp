@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 
+namespace qzx {
+
 namespace {
 constexpr QRgb kGrey = 0xFF9E9E9E;
 }
@@ -47,3 +49,5 @@ void ChoseLayoutTypeBaseWidget::paintButtons() {
   horizontal_->setGlyph(AppIcon::horizontalDistribute, current_ == LayoutViewListType::listviewHorizontal ? on : off);
   grid_->setGlyph(AppIcon::grid, current_ == LayoutViewListType::customGridView ? on : off);
 }
+
+}  // namespace qzx

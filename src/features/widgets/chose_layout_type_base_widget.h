@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace qzx {
+
 class IconButton;
 
 // Two toggle buttons, horizontal boxes and grid; the one of the current type is marked in the
@@ -27,3 +29,5 @@ class ChoseLayoutTypeBaseWidget : public QWidget {
   IconButton* horizontal_ = nullptr;
   IconButton* grid_ = nullptr;
 };
+
+}  // namespace qzx

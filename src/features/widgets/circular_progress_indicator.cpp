@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace qzx {
+
 CircularProgressIndicator::CircularProgressIndicator(double sizeUnits, QColor color, QWidget* parent)
     : QWidget(parent), sizeUnits_(sizeUnits), color_(color) {
   setObjectName(QStringLiteral("CircularProgressIndicator"));
@@ -43,3 +45,5 @@ void CircularProgressIndicator::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   timer_.stop();
 }
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace qzx {
+
 // A turning arc that shows work under way; it only animates while shown.
 class CircularProgressIndicator : public QWidget {
   Q_OBJECT
@@ -23,3 +25,5 @@ class CircularProgressIndicator : public QWidget {
   QTimer timer_;
   int angle_ = 0;
 };
+
+}  // namespace qzx

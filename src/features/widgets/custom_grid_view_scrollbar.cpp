@@ -1,8 +1,10 @@
 #include "features/widgets/custom_grid_view_scrollbar.h"
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 
 #include <cmath>
+
+namespace qzx {
 
 CustomGridViewScrollbar::CustomGridViewScrollbar(ProviderContainer& container, int itemCount, ItemBuilder builder,
                                                  QWidget* parent)
@@ -42,3 +44,5 @@ void CustomGridViewScrollbar::layoutItems() {
     item->setGeometry(x0, y0, x1 - x0, y1 - y0);
   }
 }
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include "features/widgets/virtual_scroll_area.h"
 
+namespace qzx {
+
 class ProviderContainer;
 
 // A vertically scrolling grid of square items at most `boxSizeView` (the stored setting) wide,
@@ -23,3 +25,5 @@ class CustomGridViewScrollbar : public VirtualScrollArea {
   int columns_ = 1;
   double extent_ = 0;
 };
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <QWheelEvent>
 
+namespace qzx {
+
 CustomListViewHorizontalOnlyWidget::CustomListViewHorizontalOnlyWidget(int itemCount, ItemBuilder builder,
                                                                        QWidget* parent)
     : VirtualScrollArea(Qt::Horizontal, itemCount, std::move(builder), parent) {
@@ -96,3 +98,5 @@ void CustomListViewHorizontalOnlyWidget::wheelEvent(QWheelEvent* event) {
   bar->setValue(bar->value() - step);
   event->accept();
 }
+
+}  // namespace qzx

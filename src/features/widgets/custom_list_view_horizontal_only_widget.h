@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace qzx {
+
 // A horizontally scrolling list, only as wide as its items when they are narrower than the
 // space, with its scrollbar on the top edge. Items fill the height; their widths come from their
 // size hints, estimated for the items not built yet. Only the items in view are built.
@@ -27,3 +29,5 @@ class CustomListViewHorizontalOnlyWidget : public VirtualScrollArea {
 
   std::vector<int> widths_;  // measured widths, 0 where not built yet
 };
+
+}  // namespace qzx

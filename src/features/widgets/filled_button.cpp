@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qzx {
+
 FilledButton::FilledButton(const QString& label, QColor background, QColor content, QWidget* parent)
     : QAbstractButton(parent), background_(background), content_(content) {
   setText(label);
@@ -112,3 +114,5 @@ void FilledButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() == QEvent::FontChange) updateGeometry();
 }
+
+}  // namespace qzx

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 // A flat button with a filled, rounded background, an optional icon before its label, and
 // content that is scaled down to fit when the button is narrower than it.
 class FilledButton : public QAbstractButton {
@@ -44,3 +46,5 @@ class FilledButton : public QAbstractButton {
   double heightUnits_ = 0;
   double minWidthUnits_ = 0;
 };
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace qzx {
+
 // Runs `work` on the turn after the widget's first frame has been drawn; never when the widget
 // goes before it is drawn.
 inline void afterFirstFrame(QWidget* widget, std::function<void()> work) {
@@ -32,3 +34,5 @@ inline void afterFirstFrame(QWidget* widget, std::function<void()> work) {
   };
   new Watcher(widget, std::move(work));
 }
+
+}  // namespace qzx

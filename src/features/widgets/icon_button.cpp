@@ -2,6 +2,8 @@
 
 #include "features/theme/responsive.h"
 
+namespace qzx {
+
 IconButton::IconButton(AppIcon glyph, QColor color, double sizeUnits, QWidget* parent)
     : QToolButton(parent), glyph_(glyph), color_(color), sizeUnits_(sizeUnits) {
   setAutoRaise(true);
@@ -22,3 +24,5 @@ void IconButton::setGlyph(AppIcon glyph, QColor color) {
   color_ = color;
   setIcon(AppIcons::icon(glyph, color, Responsive::w(sizeUnits_)));
 }
+
+}  // namespace qzx

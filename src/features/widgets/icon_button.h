@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+namespace qzx {
+
 // A round, flat button showing one of the application's icons.
 class IconButton : public QToolButton {
   Q_OBJECT
@@ -18,3 +20,5 @@ class IconButton : public QToolButton {
   QColor color_;
   double sizeUnits_;
 };
+
+}  // namespace qzx

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace qzx {
+
 namespace {
 constexpr QRgb kOrange = 0xFFFF9800;
 constexpr QRgb kBadgeFill = 0xFFEEEEEE;
@@ -71,3 +73,5 @@ TitleSimpleWidget::TitleSimpleWidget(const QString& title, QWidget* parent) : QL
   setObjectName(QStringLiteral("TitleSimpleWidget"));
   AppTextStyle::apply(this, AppTextStyle::bold());
 }
+
+}  // namespace qzx

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 // A circular badge holding a number in the bold style.
 class ItemQuantityWidget : public QWidget {
   Q_OBJECT
@@ -65,3 +67,5 @@ class TitleSimpleWidget : public QLabel {
  public:
   explicit TitleSimpleWidget(const QString& title, QWidget* parent = nullptr);
 };
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace qzx {
+
 // Shows one child at a time. The child it replaces is hidden at once and deleted on the event loop,
 // since a replacement is often asked for from inside that child's own button or callback.
 class SwitchBox : public QWidget {
@@ -33,3 +35,5 @@ class SwitchBox : public QWidget {
   QVBoxLayout* layout_;
   QPointer<QWidget> current_;
 };
+
+}  // namespace qzx

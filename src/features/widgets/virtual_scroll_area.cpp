@@ -6,6 +6,8 @@
 #include <QScroller>
 #include <QScrollerProperties>
 
+namespace qzx {
+
 namespace {
 
 QString edgeBarStyle(Qt::Orientation orientation) {
@@ -170,3 +172,5 @@ void VirtualScrollArea::placeEdgeScrollBar() {
   edge_->show();
   edge_->raise();
 }
+
+}  // namespace qzx

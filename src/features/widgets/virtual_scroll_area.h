@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+namespace qzx {
+
 class VirtualScrollArea : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -65,3 +67,5 @@ class VirtualScrollArea : public QAbstractScrollArea {
 
 // Lets the user drag the content with the mouse, a pen or a finger.
 void enableDragScrolling(QAbstractScrollArea* area);
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace qzx {
+
 namespace {
 
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -99,3 +101,5 @@ QString DateTime::toString() const {
 std::size_t qHash(const DateTime& dt, std::size_t seed) {
   return rec::hashCombine(rec::hashCombine(seed, std::hash<qint64>{}(dt.microsecondsSinceEpoch())), dt.isUtc());
 }
+
+}  // namespace qzx

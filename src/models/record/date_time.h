@@ -8,6 +8,8 @@
 #include <compare>
 #include <cstdint>
 
+namespace qzx {
+
 class DateTime {
  public:
   DateTime() = default;
@@ -50,3 +52,5 @@ class DateTime {
 };
 
 std::size_t qHash(const DateTime& dt, std::size_t seed = 0);
+
+}  // namespace qzx

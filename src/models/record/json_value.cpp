@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+namespace qzx {
+
 namespace rec {
 
 QString jsonTypeName(const Json& value) {
@@ -123,3 +125,5 @@ QString dumpJson(const Json& value) {
 }
 
 }  // namespace rec
+
+}  // namespace qzx

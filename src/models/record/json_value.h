@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace qzx {
+
 using Json = nlohmann::ordered_json;
 
 namespace rec {
@@ -50,3 +52,5 @@ inline std::size_t hashCombine(std::size_t seed, std::size_t h) {
 }
 
 }  // namespace rec
+
+}  // namespace qzx

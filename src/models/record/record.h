@@ -32,6 +32,8 @@
 #include <tuple>
 #include <type_traits>
 
+namespace qzx {
+
 namespace rec {
 
 enum class Rule { Defaulted, Required };
@@ -53,14 +55,20 @@ constexpr Field<R, T> field(const char* key, const char* name, T R::*member, Rul
 }
 
 template <class T>
-concept IsRecord = requires { T::fields(); T::recordName; };
+concept IsRecord = requires {
+  T::fields();
+  T::recordName;
+};
 
 // Enumerations read and write by value name. Specialise with QZX_ENUM.
 template <class E>
 struct EnumTraits;
 
 template <class E>
-concept IsEnum = std::is_enum_v<E> && requires { EnumTraits<E>::names; EnumTraits<E>::typeName; };
+concept IsEnum = std::is_enum_v<E> && requires {
+  EnumTraits<E>::names;
+  EnumTraits<E>::typeName;
+};
 
 template <IsEnum E>
 QString enumName(E value) {
@@ -174,7 +182,9 @@ struct Codec<Json> {
   static Json write(const Json& v) { return v; }
   static bool equal(const Json& a, const Json& b) { return jsonDeepEqual(a, b); }
   static std::size_t hash(const Json& v, std::size_t seed) { return jsonDeepHash(v, seed); }
-  static QString text(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : dumpJson(v); }
+  static QString text(const Json& v) {
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : dumpJson(v);
+  }
 };
 
 template <IsEnum E>
@@ -251,17 +261,19 @@ std::size_t hash(const R& r, std::size_t seed);
 template <IsRecord R>
 QString toText(const R& r);
 
+// A nested record goes through its own (out-of-line) members, so its reader, writer and
+// comparisons are compiled once, in the record's source file.
 template <IsRecord R>
 struct Codec<R> {
   static constexpr const char* expected = "Map<String, dynamic>";
   static R read(const Json& j, const char* key) {
     if (!j.is_object()) throwTypeError(j, expected, key);
-    return fromJson<R>(j);
+    return R::fromJson(j);
   }
-  static Json write(const R& v) { return toJson(v); }
-  static bool equal(const R& a, const R& b) { return rec::equal(a, b); }
-  static std::size_t hash(const R& v, std::size_t seed) { return rec::hash(v, seed); }
-  static QString text(const R& v) { return toText(v); }
+  static Json write(const R& v) { return v.toJson(); }
+  static bool equal(const R& a, const R& b) { return a == b; }
+  static std::size_t hash(const R& v, std::size_t seed) { return qHash(v, seed); }
+  static QString text(const R& v) { return v.toString(); }
 };
 
 template <class R, class Fn>
@@ -326,14 +338,42 @@ QString toText(const R& r) {
     if (f.text == TextMode::Masked) value = QStringLiteral("******");
     parts << QString::fromLatin1(f.name) + QStringLiteral(": ") + value;
   });
-  return QString::fromLatin1(R::recordName.data(), static_cast<qsizetype>(R::recordName.size())) +
-         QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+  return QString::fromLatin1(R::recordName.data(), static_cast<qsizetype>(R::recordName.size())) + QLatin1Char('(') +
+         parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The number of data members of an aggregate record, found by initialising it with ever more
+// values that convert to anything (optional and JSON members take them through their own
+// constructors, so the conversion is not offered to them).
+namespace detail {
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+
+struct AnyMember {
+  template <class T>
+  requires(!isOptional<T> && !std::is_same_v<T, Json>) operator T() const;
+};
+
+template <class R, class... Given>
+constexpr std::size_t memberCount() {
+  if constexpr (requires { R{Given{}..., AnyMember{}}; })
+    return memberCount<R, Given..., AnyMember>();
+  else
+    return sizeof...(Given);
+}
+}  // namespace detail
+
+template <IsRecord R>
+constexpr bool listsEveryMember() {
+  return detail::memberCount<R>() == std::tuple_size_v<std::remove_cvref_t<decltype(R::fields())>>;
 }
 
 // Reads a JSON value that must be an object into a record (the entry for answers and stored text).
 template <IsRecord R>
 R fromJsonText(const QString& text) {
-  return fromJson<R>(parseJson(text));
+  return R::fromJson(parseJson(text));
 }
 
 // Reads a JSON array of objects.
@@ -348,31 +388,46 @@ Json listToJson(const QList<R>& v) {
 
 }  // namespace rec
 
-// Declares the field table and derives equality, hash, reader, writer and text form.
-#define QZX_RECORD(Name, ...)                                                                   \
-  using Self = Name;                                                                            \
-  static constexpr std::string_view recordName = #Name;                                         \
-  static const auto& fields() {                                                                 \
-    static const auto table = std::make_tuple(__VA_ARGS__);                                     \
-    return table;                                                                               \
-  }                                                                                             \
-  static Name fromJson(const Json& j) { return ::rec::fromJson<Name>(j); }                      \
-  Json toJson() const { return ::rec::toJson(*this); }                                          \
-  QString toString() const { return ::rec::toText(*this); }                                     \
-  friend bool operator==(const Name& a, const Name& b) { return ::rec::equal(a, b); }           \
-  friend std::size_t qHash(const Name& r, std::size_t seed = 0) { return ::rec::hash(r, seed); }
+// Declares the field table and the derived equality, hash, reader, writer and text form; a record
+// defines them once in its source file with QZX_RECORD_DEFINE.
+#define QZX_RECORD(Name, ...)                                                   \
+  using Self = Name;                                                            \
+  static constexpr std::string_view recordName = #Name;                         \
+  static const auto& fields() {                                                 \
+    static const auto table = std::make_tuple(__VA_ARGS__);                     \
+    return table;                                                               \
+  }                                                                             \
+  static Name fromJson(const Json& j);                                          \
+  Json toJson() const;                                                          \
+  QString toString() const;                                                     \
+  static bool equals(const Name& a, const Name& b);                             \
+  static std::size_t hashOf(const Name& r, std::size_t seed);                   \
+  friend bool operator==(const Name& a, const Name& b) { return equals(a, b); } \
+  friend std::size_t qHash(const Name& r, std::size_t seed = 0) { return hashOf(r, seed); }
 
-#define QZX_FIELD(key, member) ::rec::field(key, #member, &Self::member)
-#define QZX_REQUIRED(key, member) ::rec::field(key, #member, &Self::member, ::rec::Rule::Required)
+// Defines what QZX_RECORD declares, and refuses a field table that leaves a member out (it would
+// silently drop out of equality, hash, JSON and text form).
+#define QZX_RECORD_DEFINE(Name)                                                                               \
+  static_assert(::qzx::rec::listsEveryMember<Name>(), "the field table of " #Name " must list every member"); \
+  Name Name::fromJson(const Json& j) { return ::qzx::rec::fromJson<Name>(j); }                                \
+  Json Name::toJson() const { return ::qzx::rec::toJson(*this); }                                             \
+  QString Name::toString() const { return ::qzx::rec::toText(*this); }                                        \
+  bool Name::equals(const Name& a, const Name& b) { return ::qzx::rec::equal(a, b); }                         \
+  std::size_t Name::hashOf(const Name& r, std::size_t seed) { return ::qzx::rec::hash(r, seed); }
+
+#define QZX_FIELD(key, member) ::qzx::rec::field(key, #member, &Self::member)
+#define QZX_REQUIRED(key, member) ::qzx::rec::field(key, #member, &Self::member, ::qzx::rec::Rule::Required)
 #define QZX_HIDDEN(key, member) \
-  ::rec::field(key, #member, &Self::member, ::rec::Rule::Defaulted, ::rec::TextMode::Hidden)
+  ::qzx::rec::field(key, #member, &Self::member, ::qzx::rec::Rule::Defaulted, ::qzx::rec::TextMode::Hidden)
 #define QZX_MASKED(key, member) \
-  ::rec::field(key, #member, &Self::member, ::rec::Rule::Defaulted, ::rec::TextMode::Masked)
+  ::qzx::rec::field(key, #member, &Self::member, ::qzx::rec::Rule::Defaulted, ::qzx::rec::TextMode::Masked)
 
 // Names the values of an enumeration, in declaration order.
-#define QZX_ENUM(E, ...)                                                    \
-  template <>                                                               \
-  struct rec::EnumTraits<E> {                                               \
-    static constexpr const char* typeName = #E;                             \
+#define QZX_ENUM(E, ...)                                                     \
+  template <>                                                                \
+  struct qzx::rec::EnumTraits<E> {                                           \
+    static constexpr const char* typeName = #E;                              \
     static constexpr auto names = std::to_array<const char*>({__VA_ARGS__}); \
   };
+
+}  // namespace qzx

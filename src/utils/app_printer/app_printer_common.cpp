@@ -6,6 +6,8 @@
 #include "utils/app_printer/print_job.h"
 #include "utils/app_printer/printer_connection.h"
 
+namespace qzx {
+
 namespace {
 
 const QString kCannotConnect = QStringLiteral("Không kết nối được máy in\n");
@@ -90,3 +92,5 @@ QString AppPrinterCommon::splitTextPrint(const QString& text) {
   if (holdsText()) lines << current.trimmed();
   return lines.join(QLatin1Char('\n'));
 }
+
+}  // namespace qzx

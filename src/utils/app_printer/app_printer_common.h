@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 // The printer checks and print entry points that the state holders call, and the text helpers
 // of both bill styles. Print operations answer the lines not printed and never fail.
 class AppPrinterCommon {
@@ -27,3 +29,5 @@ class AppPrinterCommon {
   // Breaks a long dish name into lines of at most 31 characters at blanks.
   static QString splitTextPrint(const QString& text);
 };
+
+}  // namespace qzx

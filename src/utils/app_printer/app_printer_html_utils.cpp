@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+namespace qzx {
+
 namespace {
 
 QString esc(const QString& text) { return text.toHtmlEscaped(); }  // & < > "
@@ -153,3 +155,5 @@ QCoro::Task<QList<LineItemModel>> AppPrinterHtmlUtils::printBillReturnItems(QLis
   auto left = co_await print_job::run(std::move(job));
   co_return left;
 }
+
+}  // namespace qzx

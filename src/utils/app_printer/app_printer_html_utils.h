@@ -9,6 +9,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class PrinterConnection;
 
 // The return bill as an HTML page with the full Vietnamese texts, rendered by the local
@@ -35,3 +37,5 @@ class AppPrinterHtmlUtils {
   static QCoro::Task<std::optional<QString>> sendTicket(QList<LineItemModel> lines, PrinterConnection* connection,
                                                         QString tableName);
 };
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 #include "utils/app_printer/printer_connection.h"
 #include "utils/ip_config_helper.h"
 
+namespace qzx {
+
 namespace {
 
 QString tableNameOf(const LineItemModel& line) { return line.table ? line.table->name : QString(); }
@@ -180,3 +182,5 @@ void AppPrinterUtils::_generatorComboItemsBill(EscPosBuilder& b, const QList<Lin
     });
   }
 }
+
+}  // namespace qzx

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 class PrinterConnection;
 
 // Printer-text tickets: kitchen and cancel tickets (one per line, on the line's printer) and
@@ -43,3 +45,5 @@ class AppPrinterUtils {
                                                         QString tableName, std::optional<QString> title,
                                                         bool billSingle);
 };
+
+}  // namespace qzx

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+namespace qzx {
+
 namespace {
 
 // The fourteen groups, in the order they are applied: lower case, then its upper case.
@@ -44,3 +46,5 @@ QString DiacriticFolder::fold(const QString& text) {
   }
   return out;
 }
+
+}  // namespace qzx

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qzx {
+
 namespace {
 
 constexpr char ESC = 0x1B;
@@ -208,3 +210,5 @@ EscPosBuilder& EscPosBuilder::image(const QImage& source) {
   put(bytes_, {ESC, '2'});
   return *this;
 }
+
+}  // namespace qzx

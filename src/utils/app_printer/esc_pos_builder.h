@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qzx {
+
 enum class PosAlign { left = 0, center = 1, right = 2 };
 enum class PosFont { fontA = 0, fontB = 1 };
 
@@ -74,3 +76,5 @@ class EscPosBuilder {
   PosStyles current_;
   QByteArray bytes_;
 };
+
+}  // namespace qzx

@@ -1,6 +1,6 @@
 #include "utils/app_printer/html_to_image.h"
 
-#include "utils/app_printer/signal_wait.h"
+#include "cores/async/signal_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +20,9 @@
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+namespace qzx {
+
 #endif
 
 using namespace std::chrono_literals;
@@ -463,3 +466,5 @@ QCoro::Task<QByteArray> HtmlToImage::renderInPage(Page page, QString html) {
     co_return QByteArray();
   }
 }
+
+}  // namespace qzx

@@ -23,6 +23,8 @@ class QProcess;
 class QTemporaryDir;
 class QWebSocket;
 
+namespace qzx {
+
 class HtmlToImage : public QObject {
   Q_OBJECT
 
@@ -90,3 +92,5 @@ class HtmlToImage : public QObject {
   std::optional<Page> spare_;
   bool preparing_ = false;
 };
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSet>
 
+namespace qzx {
+
 namespace print_job {
 
 namespace {
@@ -122,3 +124,5 @@ QString dateLine(const QDateTime& when) {
 }
 
 }  // namespace print_job
+
+}  // namespace qzx

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 namespace print_job {
 
 // One printer and its tickets; each ticket covers some of the job's lines (by position).
@@ -60,3 +62,5 @@ QString restaurantAddress();  // "=========" when none is stored
 QString dateLine(const QDateTime& when);
 
 }  // namespace print_job
+
+}  // namespace qzx

@@ -1,10 +1,12 @@
 #include "utils/app_printer/printer_connection.h"
 
-#include "utils/app_printer/signal_wait.h"
+#include "cores/async/signal_wait.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <qcoro/qcorotimer.h>
+
+namespace qzx {
 
 using namespace std::chrono_literals;
 
@@ -110,3 +112,5 @@ QCoro::Task<bool> PrinterConnection::disconnect() {
   }
   co_return true;
 }
+
+}  // namespace qzx

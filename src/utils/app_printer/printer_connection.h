@@ -11,6 +11,8 @@
 
 class QTcpSocket;
 
+namespace qzx {
+
 // A raw TCP connection to a network receipt printer, one per job and printer. The printer
 // sends no answer: a ticket counts as handed over once its bytes left for the printer and the
 // connection is still up.
@@ -45,3 +47,5 @@ class PrinterConnection {
   bool opened_ = false;
   QString error_;
 };
+
+}  // namespace qzx

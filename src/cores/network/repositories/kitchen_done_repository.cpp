@@ -3,6 +3,8 @@
 #include "configs/api_config.h"
 #include "cores/network/repositories/repository_support.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids) {
@@ -24,3 +26,5 @@ QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids)
     throw failure(log, std::current_exception());
   }
 }
+
+}  // namespace qzx

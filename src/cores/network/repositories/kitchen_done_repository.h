@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class KitchenDoneRepository {
  public:
   virtual ~KitchenDoneRepository() = default;
@@ -15,3 +17,5 @@ class KitchenDoneRepositoryImpl : public KitchenDoneRepository {
  public:
   QCoro::Task<CommonResponse> cancel(QList<qint64> ids) override;
 };
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include "cores/network/repositories/repository_support.h"
 #include "cores/network/responses/responses.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 LineItemIdMap LineItemRepository::buildIdMap(const QList<LineItemModel>& lines) {
@@ -84,3 +86,5 @@ QCoro::Task<> LineItemRepositoryImpl::confirmCancel(qint64 id, bool confirm) {
     throw failure(log, std::current_exception());
   }
 }
+
+}  // namespace qzx

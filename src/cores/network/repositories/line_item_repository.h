@@ -1,11 +1,13 @@
 #pragma once
 
 #include "models/order_time_model.h"
-#include "utils/line_item_ids_api_utils.h"
+#include "models/line_item_ids_api_utils.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+
+namespace qzx {
 
 // What a status update sent and what the server answered.
 struct UpdateStatusResult {
@@ -36,3 +38,5 @@ class LineItemRepositoryImpl : public LineItemRepository {
                                                std::optional<qint64> locationId = std::nullopt) override;
   QCoro::Task<> confirmCancel(qint64 id, bool confirm) override;
 };
+
+}  // namespace qzx

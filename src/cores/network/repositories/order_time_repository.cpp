@@ -4,6 +4,8 @@
 #include "cores/network/repositories/repository_support.h"
 #include "cores/storage/local_storage.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 QCoro::Task<OrderTimeResponse> OrderTimeRepositoryImpl::getData(QList<qint64> status) {
@@ -24,3 +26,5 @@ QCoro::Task<OrderTimeResponse> OrderTimeRepositoryImpl::getData(QList<qint64> st
     throw failure(log, std::current_exception());
   }
 }
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class OrderTimeRepository {
  public:
   virtual ~OrderTimeRepository() = default;
@@ -15,3 +17,5 @@ class OrderTimeRepositoryImpl : public OrderTimeRepository {
  public:
   QCoro::Task<OrderTimeResponse> getData(QList<qint64> status) override;
 };
+
+}  // namespace qzx

@@ -3,6 +3,8 @@
 #include "configs/api_config.h"
 #include "cores/network/repositories/repository_support.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 QCoro::Task<PrinterMainResponse> PrinterRepositoryImpl::getPrinterMain() {
@@ -29,3 +31,5 @@ QCoro::Task<QList<PrinterLocationModel>> PrinterRepositoryImpl::getPrinterLocati
     throw failure(std::nullopt, std::current_exception());
   }
 }
+
+}  // namespace qzx

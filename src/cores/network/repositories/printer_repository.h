@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class PrinterRepository {
  public:
   virtual ~PrinterRepository() = default;
@@ -18,3 +20,5 @@ class PrinterRepositoryImpl : public PrinterRepository {
   QCoro::Task<PrinterMainResponse> getPrinterMain() override;
   QCoro::Task<QList<PrinterLocationModel>> getPrinterLocation() override;
 };
+
+}  // namespace qzx

@@ -5,6 +5,8 @@
 #include "cores/network/responses/responses.h"
 #include "cores/storage/local_storage.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 namespace {
@@ -67,3 +69,5 @@ QCoro::Task<> ProductRepositoryImpl::updateProductStatus(QList<ProductModel> pro
     throw failure(log, std::current_exception());
   }
 }
+
+}  // namespace qzx

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 class ProductRepository {
  public:
   virtual ~ProductRepository() = default;
@@ -23,3 +25,5 @@ class ProductRepositoryImpl : public ProductRepository {
   QCoro::Task<QList<ProductModel>> getProductByCategory(std::optional<QString> category = std::nullopt) override;
   QCoro::Task<> updateProductStatus(QList<ProductModel> products, bool outOfStock) override;
 };
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace qzx {
+
 namespace repository_support {
 
 QString listText(const QList<qint64>& values) {
@@ -58,3 +60,5 @@ AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error)
 }
 
 }  // namespace repository_support
+
+}  // namespace qzx

@@ -10,6 +10,8 @@
 #include <exception>
 #include <optional>
 
+namespace qzx {
+
 namespace repository_support {
 
 // "[1, 2, 3]": the text form of a list of integers.
@@ -33,3 +35,5 @@ ErrorLogModel startLog(const QString& action, const QString& api = {});
 AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error);
 
 }  // namespace repository_support
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include "cores/network/repositories/repository_support.h"
 #include "cores/services/firestore_service.h"
 
+namespace qzx {
+
 using namespace repository_support;
 
 QString UserRepository::modelInterface() {
@@ -41,3 +43,5 @@ QCoro::Task<LoginResponse> UserRepositoryImpl::login(QString email, QString pass
     throw failure(log, std::current_exception());
   }
 }
+
+}  // namespace qzx

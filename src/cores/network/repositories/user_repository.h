@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class UserRepository {
  public:
   virtual ~UserRepository() = default;
@@ -18,3 +20,5 @@ class UserRepositoryImpl : public UserRepository {
  public:
   QCoro::Task<LoginResponse> login(QString email, QString password, qint64 role) override;
 };
+
+}  // namespace qzx

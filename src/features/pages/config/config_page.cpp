@@ -3,7 +3,7 @@
 #include "configs/api_config.h"
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/navigator.h"
@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -148,9 +150,11 @@ QCoro::Task<> ConfigPage::onPencil() {
   QPointer<ConfigPage> self(this);
   const std::optional<QString> code = co_await showConfirmInputDialog(this);
   if (!self) co_return;
-  if (code && *code == appConfig().securityCode()) {
+  if (code && *code == LocalStorage::getSecurityCode()) {
     setMode(2);
     co_return;
   }
   co_await showMessage(this, QStringLiteral("Xác thực thất bại"));
 }
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class ProviderContainer;
 class SwitchBox;
 class AppBarWidget;
@@ -57,3 +59,5 @@ class ConfigPage : public QWidget {
   IconButton* pencil_ = nullptr;
   SwitchBox* body_ = nullptr;
 };
+
+}  // namespace qzx

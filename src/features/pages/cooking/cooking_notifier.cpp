@@ -1,9 +1,14 @@
 #include "features/pages/cooking/cooking_notifier.h"
+#include "features/pages/cooking/cooking_state.h"
 
 #include "cores/network/repositories/line_item_repository.h"
 #include "cores/providers/async_value.h"
 
 #include <optional>
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(CookingState)
 
 const NotifierProvider<CookingNotifier> cookingProvider{
     "cookingProvider", ProviderLifetime::AutoDispose, [](ProviderRef) { return std::make_unique<CookingNotifier>(); }};
@@ -43,3 +48,5 @@ QCoro::Task<> CookingNotifier::updateStatus(QList<LineItemModel> lines, qint64 s
     next.errorMessage = errorPrefix + asyncErrorText(failure);
   });
 }
+
+}  // namespace qzx

@@ -5,20 +5,11 @@
 
 #include "cores/providers/provider.h"
 #include "cores/providers/state_notifier.h"
+#include "features/pages/cooking/cooking_state.h"
 #include "models/order_time_model.h"
 #include "models/record/record.h"
 
-enum class CookingEvent { normal, processing, success, error };
-QZX_ENUM(CookingEvent, "normal", "processing", "success", "error")
-
-struct CookingState {
-  CookingEvent event = CookingEvent::normal;
-  QString errorMessage;
-
-  QZX_RECORD(CookingState,
-             QZX_FIELD("event", event),
-             QZX_FIELD("errorMessage", errorMessage))
-};
+namespace qzx {
 
 class CookingNotifier : public StateNotifier<CookingState> {
   Q_OBJECT
@@ -38,3 +29,5 @@ class CookingNotifier : public StateNotifier<CookingState> {
 };
 
 extern const NotifierProvider<CookingNotifier> cookingProvider;
+
+}  // namespace qzx

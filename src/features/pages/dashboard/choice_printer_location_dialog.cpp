@@ -1,7 +1,7 @@
 #include "features/pages/dashboard/choice_printer_location_dialog.h"
 
 #include "configs/app_colors.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/navigator.h"
@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -120,3 +122,5 @@ QCoro::Task<std::optional<PrinterLocationModel>> showChoicePrinterLocationDialog
   if (answer.metaType() != QMetaType::fromType<PrinterLocationModel>()) co_return std::nullopt;
   co_return answer.value<PrinterLocationModel>();
 }
+
+}  // namespace qzx

@@ -7,8 +7,12 @@
 
 #include <optional>
 
+namespace qzx {
+
 class ProviderContainer;
 
 // Asks for a kitchen location; the chosen one, or none when cancelled or confirmed without one.
 QCoro::Task<std::optional<PrinterLocationModel>> showChoicePrinterLocationDialog(QWidget* place,
                                                                                  ProviderContainer& container);
+
+}  // namespace qzx

@@ -1,15 +1,20 @@
 #include "features/pages/dashboard/dashboard_notifier.h"
+#include "features/pages/dashboard/dashboard_state.h"
 
 #include "cores/network/repositories/line_item_repository.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
-#include "features/pages/dashboard/print_with_retry.h"
+#include "features/dialogs/print_retry_question.h"
 #include "utils/app_printer/app_printer_common.h"
 #include "utils/order_time_util.h"
 
 #include <QSet>
 
 #include <exception>
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(DashboardState)
 
 const NotifierProvider<DashboardNotifier> dashboardProvider{
     "dashboardProvider", ProviderLifetime::AutoDispose,
@@ -343,3 +348,5 @@ QCoro::Task<> DashboardNotifier::printAgain(QList<LineItemModel> lines) {
   else
     updateEvent(DashboardEvent::printSuccess);
 }
+
+}  // namespace qzx

@@ -7,11 +7,13 @@
 #include "cores/providers/provider.h"
 #include "cores/providers/state_notifier.h"
 #include "features/pages/dashboard/dashboard_state.h"
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <QPointer>
 
 #include <optional>
+
+namespace qzx {
 
 class DashboardNotifier : public StateNotifier<DashboardState> {
   Q_OBJECT
@@ -66,3 +68,5 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
 };
 
 extern const NotifierProvider<DashboardNotifier> dashboardProvider;
+
+}  // namespace qzx

@@ -4,6 +4,8 @@
 #include "models/order_time_model.h"
 #include "models/record/record.h"
 
+namespace qzx {
+
 // The last step published for the overview page. The page reacts to a change of this value only,
 // so every action publishes its start value first and its outcome last.
 enum class DashboardEvent {
@@ -56,3 +58,5 @@ struct DashboardState {
              QZX_FIELD("viewByTableType", viewByTableType), QZX_FIELD("viewDishCancel", viewDishCancel),
              QZX_FIELD("isRetry", isRetry), QZX_FIELD("keepIdItemFinish", keepIdItemFinish))
 };
+
+}  // namespace qzx

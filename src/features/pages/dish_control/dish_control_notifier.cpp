@@ -1,12 +1,17 @@
 #include "features/pages/dish_control/dish_control_notifier.h"
+#include "features/pages/dish_control/dish_control_state.h"
 
 #include "configs/app_config.h"
 #include "cores/network/app_exception.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/providers/async_value.h"
 #include "cores/storage/local_storage.h"
 
 #include <QSet>
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(DishControlState)
 
 const NotifierProvider<DishControlNotifier> dishControlProvider{
     "dishControlProvider", ProviderLifetime::AutoDispose,
@@ -128,3 +133,5 @@ void DishControlNotifier::updateProductMultiSelect(const ProductModel& product) 
       next.productMultiSelects.append(product);
   });
 }
+
+}  // namespace qzx

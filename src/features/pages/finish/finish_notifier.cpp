@@ -1,18 +1,23 @@
 #include "features/pages/finish/finish_notifier.h"
+#include "features/pages/finish/finish_state.h"
 
 #include "cores/network/repositories/line_item_repository.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/services/firestore_service.h"
-#include "features/pages/dashboard/print_with_retry.h"
+#include "features/dialogs/print_retry_question.h"
 #include "utils/app_printer/app_printer_common.h"
 #include "utils/date_time_utils.h"
-#include "utils/line_item_ids_api_utils.h"
+#include "models/line_item_ids_api_utils.h"
 #include "utils/order_time_util.h"
 
 #include <QSet>
 
 #include <cmath>
 #include <exception>
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(FinishState)
 
 const NotifierProvider<FinishNotifier> finishProvider{
     "finishProvider", ProviderLifetime::AutoDispose, [](ProviderRef ref) {
@@ -378,3 +383,5 @@ QCoro::Task<> FinishNotifier::onCancelKitchenDone(QList<KitchenDoneDataModel> re
   else
     updateEvent(FinishEvent::success);
 }
+
+}  // namespace qzx

@@ -8,9 +8,11 @@
 #include "cores/providers/provider.h"
 #include "cores/providers/state_notifier.h"
 #include "features/pages/finish/finish_state.h"
-#include "utils/screen_context.h"
+#include "features/dialogs/screen_context.h"
 
 #include <memory>
+
+namespace qzx {
 
 class FinishNotifier : public StateNotifier<FinishState> {
   Q_OBJECT
@@ -78,3 +80,5 @@ class FinishNotifier : public StateNotifier<FinishState> {
 };
 
 extern const NotifierProvider<FinishNotifier> finishProvider;
+
+}  // namespace qzx

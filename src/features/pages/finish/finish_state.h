@@ -4,6 +4,8 @@
 #include "models/order_time_model.h"
 #include "models/record/record.h"
 
+namespace qzx {
+
 // The last step published for the return page; a selection starts with normal, an action with
 // processing, so two equal outcomes in a row both reach the page.
 enum class FinishEvent { normal, processing, success, error, otherError };
@@ -47,3 +49,5 @@ struct FinishState {
              QZX_FIELD("categories", categories), QZX_FIELD("isShowLoadingData", isShowLoadingData),
              QZX_FIELD("keepIdItemFinish", keepIdItemFinish))
 };
+
+}  // namespace qzx

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace qzx {
+
 namespace {
 constexpr QRgb kOrange = 0xFFFF9800;
 }  // namespace
@@ -110,3 +112,5 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   layout->addWidget(list);
   return row;
 }
+
+}  // namespace qzx

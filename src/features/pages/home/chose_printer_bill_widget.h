@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
-class ProviderContainer;
 class QComboBox;
+
+namespace qzx {
+
+class ProviderContainer;
 class SwitchBox;
 
 // The main bill printer chooser of the return page's title bar: a loading line while the main
@@ -31,3 +34,5 @@ class ChosePrinterBillWidget : public QWidget {
   QList<PrinterModel> printers_;
   std::optional<PrinterModel> selected_;
 };
+
+}  // namespace qzx

@@ -1,13 +1,19 @@
 #include "features/pages/home/home_notifier.h"
+#include "features/pages/home/home_state.h"
 
+#include "cores/services/detached_task.h"
 #include "cores/network/redis_subscriber.h"
 #include "cores/network/repositories/line_item_repository.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
 #include "utils/app_printer/app_printer_common.h"
 #include "utils/ip_config_helper.h"
 #include "utils/order_time_util.h"
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(HomeState)
 
 namespace {
 
@@ -238,7 +244,7 @@ void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
     return;
   }
   if (!value.hasValue()) return;
-  auto pass = autoPrintPass(*value.valueOrNone());  // runs on by itself; it catches its own errors
+  startTask(autoPrintPass(*value.valueOrNone()), "In tự động");
 }
 
 QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
@@ -325,3 +331,5 @@ void HomeNotifier::onDispose() {
   dropSubscriber();
   autoPrintSubscription_.close();
 }
+
+}  // namespace qzx

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace qzx {
+
 class RedisSubscriber;
 
 class HomeNotifier : public StateNotifier<HomeState> {
@@ -98,3 +100,5 @@ class HomeNotifier : public StateNotifier<HomeState> {
 };
 
 extern const NotifierProvider<HomeNotifier> homeProvider;
+
+}  // namespace qzx

@@ -2,10 +2,12 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/services/audio_service.h"
 #include "cores/storage/local_storage.h"
+#include "cores/services/detached_task.h"
 #include "features/dialogs/app_dialogs.h"
+#include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
@@ -32,6 +34,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -342,21 +346,23 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   column->addWidget(divider());
   auto* help = new MenuLineHomeWidget(AppIcon::help, QColor::fromRgba(kGrey), QStringLiteral("Trợ giúp"), std::nullopt);
   connect(help, &QAbstractButton::clicked, this, [this] {
-    auto page = push(this, new MissingPagePlaceholder(QStringLiteral("Trợ giúp"), QStringLiteral("Help screen"),
-                                                      QStringLiteral("HelpPage")));
+    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Trợ giúp"), QStringLiteral("Help screen"),
+                                                    QStringLiteral("HelpPage"))),
+              "Mở trợ giúp");
   });
   column->addWidget(help);
   auto* settings = new MenuLineHomeWidget(AppIcon::settings, QColor::fromRgba(AppTextStyle::defaultColor),
                                           QStringLiteral("Cài đặt"), std::nullopt);
   connect(settings, &QAbstractButton::clicked, this, [this] {
-    auto page = push(this, new MissingPagePlaceholder(QStringLiteral("Cài đặt"), QStringLiteral("Settings screen"),
-                                                      QStringLiteral("SettingsPage")));
+    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Cài đặt"), QStringLiteral("Settings screen"),
+                                                    QStringLiteral("SettingsPage"))),
+              "Mở cài đặt");
   });
   column->addWidget(settings);
   column->addWidget(divider());
   auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),
                                             std::nullopt);
-  connect(logoutLine, &QAbstractButton::clicked, this, [this] { auto running = logout(); });
+  connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
   column->addWidget(divider());
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
@@ -437,18 +443,15 @@ HomePage::HomePage(ProviderContainer& container, Options options, QWidget* paren
 
   // The first read makes the holder, which opens the real-time channel at once.
   container.watch(homeProvider.select(&HomeState::pageIndex), this, [this](PageIndexHome page) { showPage(page); });
-  container.listen(homeProvider.select(&HomeState::realtimeEvent), this,
-                   [this](HomeRealtimeEvent, HomeRealtimeEvent event) {
-                     switch (event) {
-                       case HomeRealtimeEvent::normal: break;
-                       case HomeRealtimeEvent::noticeCancel: showWarringSnackBar(this, 1); break;
-                       case HomeRealtimeEvent::noticeDishLocation: showWarringSnackBar(this, 2); break;
-                       case HomeRealtimeEvent::noticeKitchenDone: {
-                         auto sound = AudioService::instance().playKitchenDone();
-                         break;
-                       }
-                     }
-                   });
+  QPointer<HomePage> self(this);
+  EventPresenter::present(
+      container, homeProvider, &HomeState::realtimeEvent, this,
+      {
+          {HomeRealtimeEvent::noticeCancel, show::nothing().then([self] { showWarringSnackBar(self, 1); })},
+          {HomeRealtimeEvent::noticeDishLocation, show::nothing().then([self] { showWarringSnackBar(self, 2); })},
+          {HomeRealtimeEvent::noticeKitchenDone,
+           show::nothing().then([] { startTask(AudioService::instance().playKitchenDone(), "Âm thanh bếp xong"); })},
+      });
 }
 
 // The timer is a member: it stops with the shell.
@@ -467,7 +470,7 @@ void HomePage::showPage(PageIndexHome page) {
 void HomePage::start() {
   HomeNotifier& home = container_.notifier(homeProvider);
   home.init();
-  auto printers = home.getPrinterMain();
+  startTask(home.getPrinterMain(), "Máy in chính");
   home.listenAutoPrint();
   tick_.start();
 }
@@ -493,3 +496,4 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   placeDrawer();
 }
 
+}  // namespace qzx

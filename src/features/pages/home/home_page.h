@@ -19,12 +19,15 @@
 #include <chrono>
 #include <optional>
 
+class QLabel;
+class QNetworkReply;
+
+namespace qzx {
+
 class AppBarWidget;
 class ChosePrinterBillWidget;
 class CircularProgressIndicator;
 class ProviderContainer;
-class QLabel;
-class QNetworkReply;
 class SwitchBox;
 
 // One line of the drawer: an icon in its colour and a label; the line of the current page is
@@ -162,3 +165,5 @@ class HomePage : public QWidget {
   HomeDrawerWidget* drawer_ = nullptr;
   QTimer tick_;
 };
+
+}  // namespace qzx

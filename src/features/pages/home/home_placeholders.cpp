@@ -1,11 +1,13 @@
 #include "features/pages/home/home_placeholders.h"
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "features/pages/home/home_state.h"
 #include "features/theme/app_text_style.h"
 #include "features/widgets/app_bar_widget.h"
 
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -89,3 +91,5 @@ void MissingPagePlaceholder::build(const QString& what) {
   column->addWidget(data_);
   column->addStretch(1);
 }
+
+}  // namespace qzx

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace qzx {
+
 class ProviderContainer;
 enum class PageIndexHome;
 
@@ -31,3 +33,5 @@ class MissingPagePlaceholder : public QWidget {
   QString missing_;
   QLabel* data_ = nullptr;
 };
+
+}  // namespace qzx

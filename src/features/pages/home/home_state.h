@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace qzx {
+
 // The page the home shell shows.
 enum class PageIndexHome { dashboard, cooking, finish, dishControl };
 QZX_ENUM(PageIndexHome, "dashboard", "cooking", "finish", "dishControl")
@@ -65,3 +67,5 @@ struct HomeState {
              QZX_FIELD("isLoadingPrinterMain", isLoadingPrinterMain),
              QZX_FIELD("autoPrintLastTime", autoPrintLastTime))
 };
+
+}  // namespace qzx

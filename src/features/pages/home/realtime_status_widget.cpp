@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace qzx {
+
 namespace {
 constexpr QRgb kGreen700 = 0xFF388E3C;
 constexpr QRgb kRed700 = 0xFFD32F2F;
@@ -47,3 +49,5 @@ void RealTimeStatusWidget::paintEvent(QPaintEvent*) {
                                          devicePixelRatioF());
   painter.drawPixmap(QPointF(badge.center().x() - icon / 2.0, badge.center().y() - icon / 2.0), glyph);
 }
+
+}  // namespace qzx

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace qzx {
+
 class ProviderContainer;
 
 // The real-time channel's badge in the shell's title bar: a green dot while the channel is up, a
@@ -23,3 +25,5 @@ class RealTimeStatusWidget : public QAbstractButton {
   bool connected_ = false;
   bool reconnectPending_ = false;
 };
+
+}  // namespace qzx

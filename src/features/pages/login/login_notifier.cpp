@@ -1,9 +1,14 @@
 #include "features/pages/login/login_notifier.h"
+#include "features/pages/login/login_state.h"
 
 #include "cores/network/repositories/user_repository.h"
 #include "cores/providers/async_value.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(LoginState)
 
 const NotifierProvider<LoginNotifier> loginProvider{
     "loginProvider", ProviderLifetime::Keep, [](ProviderRef) { return std::make_unique<LoginNotifier>(); }};
@@ -59,3 +64,5 @@ QCoro::Task<> LoginNotifier::onLogin() {
     }
   });
 }
+
+}  // namespace qzx

@@ -2,8 +2,10 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
+#include "cores/services/detached_task.h"
 #include "features/dialogs/app_dialogs.h"
+#include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"
@@ -25,6 +27,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace qzx {
 
 namespace {
 
@@ -300,31 +304,23 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   connect(password_, &QLineEdit::textChanged, this,
           [source](const QString& text) { source->notifier(loginProvider).changePassword(text.trimmed()); });
   connect(username_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(Qt::TabFocusReason); });
-  login_->setAction([this] { login(); });
-  connect(settings_, &QToolButton::clicked, this, [this, source] { push(this, new ConfigPage(*source)); });
+  login_->setAction([this] { startTask(login(), "Đăng nhập"); });
+  connect(settings_, &QToolButton::clicked, this,
+          [this, source] { startTask(push(this, new ConfigPage(*source)), "Mở cấu hình"); });
 
-  container.listen(loginProvider.select(&LoginState::event), this, [this, source](LoginEvent, LoginEvent next) {
-    switch (next) {
-      case LoginEvent::processing:
-        showProcessing(this, QStringLiteral("Đang xác thực"));
-        break;
-      case LoginEvent::error:
-        pop(this);
-        showMessage(this, source->read(loginProvider).errorMessage, QStringLiteral("Thông báo"),
-                    QStringLiteral("Xác nhận"));
-        break;
-      case LoginEvent::success:
-        pop(this);
-        // With a token stored the start decision turns to the home side; this screen goes with it.
-        source->refresh(checkLoginProvider);
-        break;
-      case LoginEvent::normal:
-        break;
-    }
-  });
+  EventPresenter::present(container, loginProvider, &LoginState::event, this,
+                          {
+                              {LoginEvent::processing, show::overlay(QStringLiteral("Đang xác thực"))},
+                              {LoginEvent::error, show::message(&LoginState::errorMessage)},
+                              // With a token stored the start decision turns to the home side; this
+                              // screen goes with it.
+                              {LoginEvent::success, show::nothing().then([source] { source->refresh(checkLoginProvider); })},
+                          });
 }
 
 QCoro::Task<> LoginPage::login() {
   LoginNotifier& notifier = container_.notifier(loginProvider);
   co_await notifier.onLogin();
 }
+
+}  // namespace qzx

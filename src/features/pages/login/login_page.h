@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+namespace qzx {
+
 class ProviderContainer;
 class SwitchBox;
 class FilledButton;
@@ -78,3 +80,5 @@ class LoginPage : public QWidget {
   ToggleRoleWidget* roles_ = nullptr;
   InfoDevicesWidget* devices_ = nullptr;
 };
+
+}  // namespace qzx

@@ -1,7 +1,12 @@
 #include "features/pages/settings/settings_notifier.h"
+#include "features/pages/settings/settings_state.h"
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
+
+namespace qzx {
+
+QZX_RECORD_DEFINE(SettingsState)
 
 const NotifierProvider<SettingsNotifier> settingsProvider{
     "settingsProvider", ProviderLifetime::AutoDispose,
@@ -38,3 +43,5 @@ void SettingsNotifier::onChangeSetting(const SettingsChange& change) {
   LocalStorage::setAppSettings(settings);
   if (!isDisposed()) container_.invalidate(appSettingsProvider);
 }
+
+}  // namespace qzx

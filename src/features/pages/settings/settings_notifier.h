@@ -5,23 +5,13 @@
 
 #include "cores/providers/provider.h"
 #include "cores/providers/state_notifier.h"
+#include "features/pages/settings/settings_state.h"
 #include "models/app_settings.h"
 #include "models/record/record.h"
 
 #include <optional>
 
-// The sections of the settings screen, in the order of its side rail.
-enum class SettingPageMenu { audioNotice, boxColSize, bill, color };
-QZX_ENUM(SettingPageMenu, "audioNotice", "boxColSize", "bill", "color")
-
-struct SettingsState {
-  AppSettings appSettings;
-  SettingPageMenu menuSelect = SettingPageMenu::audioNotice;
-
-  QZX_RECORD(SettingsState,
-             QZX_FIELD("appSettings", appSettings),
-             QZX_FIELD("menuSelect", menuSelect))
-};
+namespace qzx {
 
 // The settings one change replaces; those left out keep their current value in the state.
 struct SettingsChange {
@@ -58,3 +48,5 @@ class SettingsNotifier : public StateNotifier<SettingsState> {
 };
 
 extern const NotifierProvider<SettingsNotifier> settingsProvider;
+
+}  // namespace qzx

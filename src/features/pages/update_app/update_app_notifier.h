@@ -5,22 +5,12 @@
 
 #include "cores/providers/provider.h"
 #include "cores/providers/state_notifier.h"
+#include "features/pages/update_app/update_app_state.h"
 #include "models/record/record.h"
 
 #include <optional>
 
-struct UpdateAppState {
-  bool isDownloading = false;
-  double downloadProgress = 0.0;
-  QString saveFolder;
-  std::optional<QString> taskId;
-
-  QZX_RECORD(UpdateAppState,
-             QZX_FIELD("is_downloading", isDownloading),
-             QZX_FIELD("download_progress", downloadProgress),
-             QZX_FIELD("save_folder", saveFolder),
-             QZX_FIELD("task_id", taskId))
-};
+namespace qzx {
 
 class UpdateAppNotifier : public StateNotifier<UpdateAppState> {
   Q_OBJECT
@@ -30,3 +20,5 @@ class UpdateAppNotifier : public StateNotifier<UpdateAppState> {
 };
 
 extern const NotifierProvider<UpdateAppNotifier> updateAppProvider;
+
+}  // namespace qzx

@@ -1,4 +1,4 @@
-#include "cores/providers/network_info.h"
+#include "cores/services/network_info.h"
 
 #include <QAbstractSocket>
 #include <QFileInfo>
@@ -11,6 +11,8 @@
 #include <chrono>
 
 #include <memory>
+
+namespace qzx {
 
 namespace {
 
@@ -118,3 +120,5 @@ std::optional<QString> SystemNetworkInfo::ssidFromNetsh(const QString& output) {
   }
   return std::nullopt;
 }
+
+}  // namespace qzx

@@ -1,6 +1,8 @@
-#include "utils/line_item_ids_api_utils.h"
+#include "models/line_item_ids_api_utils.h"
 
 #include <QSet>
+
+namespace qzx {
 
 LineItemIdMap::LineItemIdMap(std::initializer_list<QPair<QString, QString>> entries) {
   for (const auto& [key, value] : entries) set(key, value);
@@ -52,3 +54,5 @@ QList<LineItemModel> LineItemIdsApiUtils::consistencyLineItemData(const QList<Li
     if (ids.contains(QString::number(line.id))) kept.append(line);
   return kept;
 }
+
+}  // namespace qzx

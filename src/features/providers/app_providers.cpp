@@ -1,16 +1,17 @@
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 
 #include "configs/api_config.h"
 #include "configs/app_config.h"
 #include "configs/item_status.h"
 #include "cores/storage/local_storage.h"
-#include "engine/channels.h"
-#include "plugins/channels.h"
+#include "cores/services/plugin_clients.h"
 #include "utils/order_time_util.h"
 
 #include <QtGlobal>
 
 #include <stdexcept>
+
+namespace qzx {
 
 namespace {
 
@@ -47,12 +48,6 @@ QStringList deviceTexts(std::optional<qint64> deviceId, const std::optional<QStr
   };
   return {deviceId ? QString::number(*deviceId) : QStringLiteral("null"), orText(address, QStringLiteral("null")),
           orText(name, QStringLiteral("Không xác định"))};
-}
-
-QCoro::Task<QVariant> askWindowManagerIsFullScreen() {
-  namespace wm = qzx::channels::window_manager;
-  return qzx::engine::Messenger::instance().invoke(QString::fromLatin1(wm::kChannel),
-                                                   QString::fromLatin1(wm::kIsFullScreen));
 }
 
 }  // namespace
@@ -151,8 +146,7 @@ const FutureProvider<OrderTimeResponse> orderTimeForCookingProvider{
 
 const FutureProvider<bool> windowFullScreenProvider{
     "windowFullScreenProvider", AutoDispose, [](ProviderRef) -> QCoro::Task<bool> {
-      const QVariant answer = co_await askWindowManagerIsFullScreen();
-      co_return answer.toBool();
+      co_return co_await WindowManagerClient::isFullScreen();
     }};
 
 const StreamProvider<std::optional<AppUpdateInfo>> appUpdateProvider{
@@ -170,3 +164,5 @@ const FutureProvider<bool> checkUpdateAppProvider{
 const StreamProvider<QList<RestaurantConfigModel>> restaurantConfigsProvider{
     "restaurantConfigsProvider", AutoDispose,
     [](ProviderRef, StreamSink<QList<RestaurantConfigModel>> sink) { sink.addError(documentDatabaseMissing()); }};
+
+}  // namespace qzx

@@ -12,6 +12,8 @@
 #include <coroutine>
 #include <memory>
 
+namespace qzx {
+
 template <class Sender, class Signal>
 class SignalWait {
  public:
@@ -71,3 +73,5 @@ template <class Sender, class Signal>
 SignalWait<Sender, Signal> signalOrTimeout(Sender* sender, Signal signal, std::chrono::milliseconds timeout) {
   return SignalWait<Sender, Signal>(sender, signal, timeout);
 }
+
+}  // namespace qzx

@@ -9,7 +9,7 @@
 #include "cores/network/repositories/printer_repository.h"
 #include "cores/network/repositories/product_repository.h"
 #include "cores/network/responses/responses.h"
-#include "cores/providers/network_info.h"
+#include "cores/services/network_info.h"
 #include "cores/providers/provider.h"
 #include "models/app_settings.h"
 #include "models/error_log_model.h"
@@ -22,6 +22,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace qzx {
 
 // ---- Settings-derived ---------------------------------------------------------------------
 
@@ -79,3 +81,5 @@ extern const StreamProvider<std::optional<AppUpdateInfo>> appUpdateProvider;
 extern const FutureProvider<bool> checkUpdateAppProvider;
 // The configuration screen's restaurant directory; fails without yielding entries.
 extern const StreamProvider<QList<RestaurantConfigModel>> restaurantConfigsProvider;
+
+}  // namespace qzx

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+namespace qzx {
+
 struct ConfirmActionOptions {
   std::optional<QString> title;        // "Xác nhận" when none
   std::optional<QString> actionTitle;  // "Đồng ý" when none
@@ -33,3 +35,5 @@ class ScreenContext : public QObject {
   // The chosen kitchen location, or none.
   virtual QCoro::Task<std::optional<PrinterLocationModel>> showChoicePrinterLocationDialog() = 0;
 };
+
+}  // namespace qzx

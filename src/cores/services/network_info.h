@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 class NetworkInfo {
  public:
   virtual ~NetworkInfo() = default;
@@ -31,3 +33,5 @@ class SystemNetworkInfo : public NetworkInfo {
 
   static constexpr int kToolTimeLimitMs = 3000;
 };
+
+}  // namespace qzx

@@ -1,6 +1,8 @@
-#include "features/pages/dashboard/print_with_retry.h"
+#include "features/dialogs/print_retry_question.h"
 
 #include <optional>
+
+namespace qzx {
 
 namespace print_retry {
 
@@ -25,23 +27,10 @@ QCoro::Task<bool> ask(QPointer<ScreenContext> context, QString message) {
 
 }  // namespace
 
-QCoro::Task<QList<LineItemModel>> run(QList<LineItemModel> lines, Attempt attempt, Ask askAgain) {
-  QList<LineItemModel> left = std::move(lines);
-  for (int done = 1;; ++done) {
-    auto printing = attempt(left);
-    left = co_await printing;
-    if (left.isEmpty() || done == kMaxAttempts) break;
-    if (askAgain) {
-      auto question = askAgain();
-      const bool again = co_await question;
-      if (!again) break;
-    }
-  }
-  co_return left;
-}
-
 Ask askOn(QPointer<ScreenContext> context, QString message) {
   return [context, message]() { return ask(context, message); };
 }
 
 }  // namespace print_retry
+
+}  // namespace qzx

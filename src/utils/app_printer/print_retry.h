@@ -4,14 +4,14 @@
 // with the lines the previous attempt left, each after the user answers the retry question.
 
 #include "models/order_time_model.h"
-#include "utils/screen_context.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
+
+namespace qzx {
 
 namespace print_retry {
 
@@ -27,8 +27,6 @@ using Ask = std::function<QCoro::Task<bool>()>;
 // attempts follow one another at once.
 QCoro::Task<QList<LineItemModel>> run(QList<LineItemModel> lines, Attempt attempt, Ask ask = {});
 
-// The retry question ("Thử in lại", title "Chú ý", no cancel button) with the given message.
-// Anything but the action button, or a screen that has gone, stops the loop.
-Ask askOn(QPointer<ScreenContext> context, QString message);
-
 }  // namespace print_retry
+
+}  // namespace qzx

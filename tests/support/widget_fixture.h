@@ -4,7 +4,7 @@
 // 1280 x 720 with the theme, a navigator and the notice layer, like the root application's.
 // Screens are driven with QTest; grabbed images go to <build>/screenshots.
 
-#include "cores/providers/app_providers.h"
+#include "features/providers/app_providers.h"
 #include "cores/providers/provider.h"
 #include "cores/storage/local_storage.h"
 #include "engine/channels.h"
@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+
+namespace qzx {
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -111,3 +113,5 @@ class Gate : public QObject {
 ProviderOverride fixedNetworkInfo(std::optional<QString> address, std::optional<QString> name);
 
 }  // namespace widget_test
+
+}  // namespace qzx

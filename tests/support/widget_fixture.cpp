@@ -1,4 +1,4 @@
-#include "widget_fixture.h"
+#include "support/widget_fixture.h"
 
 #include "configs/api_config.h"
 #include "features/navigation/notices.h"
@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace qzx {
 
 namespace widget_test {
 
@@ -155,3 +157,5 @@ ProviderOverride fixedNetworkInfo(std::optional<QString> address, std::optional<
 }
 
 }  // namespace widget_test
+
+}  // namespace qzx

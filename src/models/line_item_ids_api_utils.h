@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace qzx {
+
 // Text keys to text values in the order first set; setting a key again replaces its value in place.
 class LineItemIdMap {
  public:
@@ -41,3 +43,5 @@ class LineItemIdsApiUtils {
   // The given lines, in their order, whose id the map names.
   static QList<LineItemModel> consistencyLineItemData(const QList<LineItemModel>& lines, const LineItemIdMap& map);
 };
+
+}  // namespace qzx
