@@ -29,6 +29,36 @@ TEST(DateTime, RefusesOtherTexts) {
     EXPECT_THROW(DateTime::parse(QString::fromLatin1(text)), rec::FormatError) << text;
 }
 
+TEST(DateTime, TheServersUsualFormReadsAsItsCompactSpelling) {
+  // "2024-12-06 08:05:00" and its kin are read without the general pattern; each must mean what
+  // the same date spelt without hyphens and colons (which only the pattern reads) means, errors
+  // included.
+  const auto outcome = [](const QString& text) -> std::string {
+    try {
+      const DateTime t = DateTime::parse(text);
+      return std::to_string(t.microsecondsSinceEpoch()) + (t.isUtc() ? " utc" : " local");
+    } catch (const rec::FormatError& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  const char* texts[] = {"2024-12-06 08:05:00",   "2024-12-06T08:05:00",      "0000-01-01 00:00:00",
+                         "2024-02-29 23:59:59.9", "2024-12-06T08:05:00,5Z",   "2024-12-06T08:05:00.1234567z",
+                         "2024-12-06 24:00:00",   "2024-12-06 24:00:01",      "2023-02-29 08:00:00",
+                         "2024-13-45 99:00:00",   "2024-12-06T08:05:60.000Z", "2024-03-31 02:30:00"};
+  for (const char* text : texts) {
+    const QString usual = QString::fromLatin1(text);
+    QString compact = usual;
+    compact.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+    EXPECT_EQ(outcome(usual), outcome(compact)) << text;
+  }
+  // Near misses of the usual form go to the pattern, and fail or read as it says.
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:00.")), rec::FormatError);
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:0x")), rec::FormatError);
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:00Zx")), rec::FormatError);
+  EXPECT_EQ(DateTime::parse(QStringLiteral("2024-12-06 08:05:00 Z")), DateTime::fromUtc(2024, 12, 6, 8, 5));
+  EXPECT_EQ(DateTime::parse(QStringLiteral("+2024-12-06 08:05:00")), DateTime::fromLocal(2024, 12, 6, 8, 5));
+}
+
 TEST(DateTime, WritesMillisecondsAndMicrosecondsOnlyWhenSet) {
   EXPECT_EQ(DateTime::fromLocal(2024, 12, 6, 8, 5).toIso8601(), "2024-12-06T08:05:00.000");
   EXPECT_EQ(DateTime::fromUtc(2024, 12, 6, 1, 5).toIso8601(), "2024-12-06T01:05:00.000Z");
