@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace qzx;
 
 TEST(DateTime, ReadsTheServerForms) {
@@ -57,6 +59,32 @@ TEST(DateTime, TheServersUsualFormReadsAsItsCompactSpelling) {
   EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:00Zx")), rec::FormatError);
   EXPECT_EQ(DateTime::parse(QStringLiteral("2024-12-06 08:05:00 Z")), DateTime::fromUtc(2024, 12, 6, 8, 5));
   EXPECT_EQ(DateTime::parse(QStringLiteral("+2024-12-06 08:05:00")), DateTime::fromLocal(2024, 12, 6, 8, 5));
+}
+
+TEST(DateTime, LocalTimesAroundChangesOfOffsetReadAsTheSystemHasThem) {
+  // A zone with summer time for this test: every seventh minute of the days the clocks change
+  // (hours that occur twice or not at all) and of an ordinary day, read as local wall times.
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  for (const QDate day : {QDate(2024, 3, 31), QDate(2024, 10, 27), QDate(2024, 7, 1)}) {
+    for (int minutes = -180; minutes < 27 * 60; minutes += 7) {
+      const QDateTime wall = QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+      const QDate d = wall.date();
+      const QTime t = wall.time();
+      const qint64 expected = QDateTime(d, t, Qt::LocalTime).toMSecsSinceEpoch() * 1000;
+      const DateTime read =
+          DateTime::parse(QStringLiteral("%1 %2").arg(d.toString(Qt::ISODate), t.toString(Qt::ISODate)));
+      EXPECT_EQ(read.microsecondsSinceEpoch(), expected) << wall.toString(Qt::ISODate).toStdString();
+      EXPECT_FALSE(read.isUtc());
+    }
+  }
+  if (hadZone)
+    qputenv("TZ", zone);
+  else
+    qunsetenv("TZ");
+  tzset();
 }
 
 TEST(DateTime, WritesMillisecondsAndMicrosecondsOnlyWhenSet) {

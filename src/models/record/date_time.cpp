@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 
 namespace qzx {
@@ -11,6 +14,54 @@ namespace qzx {
 namespace {
 
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The wall time read as UTC: plain arithmetic.
+qint64 utcMs(const QDate& date, const QTime& time) {
+  constexpr qint64 kUnixEpochJulianDay = 2440588;
+  return (date.toJulianDay() - kUnixEpochJulianDay) * 86'400'000 + time.msecsSinceStartOfDay();
+}
+
+qint64 localMsThroughTheSystem(const QDate& date, const QTime& time) {
+  return QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+// The C library looks at the zone file again for every local time it converts (a file lookup
+// each, the largest cost of reading an answer's dates). The offset of an hour is kept, for a few
+// seconds and for the same TZ setting so that a change of zone is still followed, when the
+// offset is the same an hour before the hour and an hour after it: no change of offset comes
+// near it, so every wall time in it exists once and has that offset.
+qint64 localMs(const QDate& date, const QTime& time) {
+  struct KeptHour {
+    qint64 julianDay = 0;
+    int hour = -1;
+    qint64 offsetMs = 0;
+    std::chrono::steady_clock::time_point at;
+    QByteArray zone;
+  };
+  static constexpr auto kKeptFor = std::chrono::seconds(5);
+  thread_local std::array<KeptHour, 8> kept{};
+  thread_local std::size_t next = 0;
+
+  const auto now = std::chrono::steady_clock::now();
+  const char* zone = std::getenv("TZ");
+  const QByteArrayView zoneNow = zone ? QByteArrayView(zone) : QByteArrayView();
+  for (const KeptHour& k : kept)
+    if (k.hour == time.hour() && k.julianDay == date.toJulianDay() && now - k.at < kKeptFor && k.zone == zoneNow &&
+        k.zone.isNull() == (zone == nullptr))
+      return utcMs(date, time) - k.offsetMs;
+
+  const qint64 ms = localMsThroughTheSystem(date, time);
+  const qint64 offset = utcMs(date, time) - ms;
+  const QDateTime hourStart(date, QTime(time.hour(), 0), Qt::UTC);  // wall-clock arithmetic only
+  const auto offsetAt = [](const QDateTime& wall) {
+    return utcMs(wall.date(), wall.time()) - localMsThroughTheSystem(wall.date(), wall.time());
+  };
+  if (offsetAt(hourStart.addSecs(-3600)) == offset && offsetAt(hourStart.addSecs(2 * 3600 - 1)) == offset) {
+    kept[next] = KeptHour{date.toJulianDay(), time.hour(), offset, now, zone ? QByteArray(zone) : QByteArray()};
+    next = (next + 1) % kept.size();
+  }
+  return ms;
+}
 
 qint64 wallToMicros(int year, int month, int day, int hour, int minute, int second, qint64 micros, bool utc) {
   QDate date(year, month, day);
@@ -20,9 +71,8 @@ qint64 wallToMicros(int year, int month, int day, int hour, int minute, int seco
   }
   const QTime time(hour, minute, second);
   if (!date.isValid() || !time.isValid()) throw rec::FormatError("FormatException: Invalid date format");
-  // Whole seconds through QDateTime (which knows the local zone), the fraction added as microseconds.
-  const QDateTime dt(date, time, utc ? Qt::UTC : Qt::LocalTime);
-  return dt.toMSecsSinceEpoch() * 1000 + micros;
+  // Whole seconds through the local zone, the fraction added as microseconds.
+  return (utc ? utcMs(date, time) : localMs(date, time)) * 1000 + micros;
 }
 
 }  // namespace
