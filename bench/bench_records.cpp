@@ -1,7 +1,9 @@
 // Reading a large order-time answer into records and writing it back, the document path and the
 // direct path side by side.
 
+#include "cores/network/repositories/repository_support.h"
 #include "cores/network/responses/responses.h"
+#include "cores/network/rest_client.h"
 #include "utils/order_time_util.h"
 
 #include <benchmark/benchmark.h>
@@ -76,6 +78,24 @@ void BM_ReadAnswerDirect(benchmark::State& state) {
     benchmark::DoNotOptimize(response);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// From the body bytes as the REST client hands them over (decoded for the call recorder either
+// way): the old path took the decoded text to UTF-8 again for the document (range 0), the new
+// one reads the bytes (range 1).
+void BM_AnswerBodyToRecords(benchmark::State& state) {
+  const QByteArray bytes = QByteArray::fromStdString(buildAnswer(10000));
+  const QString contentType = QStringLiteral("application/json; charset=utf-8");
+  for (auto _ : state) {
+    HttpResponse response;
+    response.statusCode = 200;
+    response.headers.insert(QStringLiteral("content-type"), contentType);
+    response.bodyBytes = bytes;
+    response.body = RestClient::decodeBody(bytes, contentType);
+    auto records = state.range(0) ? repository_support::readBody<OrderTimeResponse>(response)
+                                  : OrderTimeResponse::fromJson(repository_support::bodyObject(response));
+    benchmark::DoNotOptimize(records);
+  }
 }
 
 // The halves of the old path: the JSON text to the document, and the document to the records.
@@ -208,6 +228,7 @@ void BM_WriteAnswerDirect(benchmark::State& state) {
 
 BENCHMARK(BM_ReadAnswerThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAnswerDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerBodyToRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonDocumentOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsFromParsedDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -88,23 +88,26 @@ std::string orderAnswerText(std::uint32_t seed) {
 
 }  // namespace
 
+// A realistic answer must also be taken by the fast parser, not left to the document reader.
+template <class R>
+void expectReadDirectlyAlike(const std::string& text, Tally& tally) {
+  EXPECT_TRUE(rec::JsonText::parse(text).has_value()) << "went round the text reader: " << text.substr(0, 200);
+  EXPECT_TRUE(direct<R>(text).record.has_value()) << direct<R>(text).shown();
+  expectAlike<R>(text, tally);
+}
+
 TEST(ReaderDifferential, RealisticAnswersReadAlikeStraightFromTheText) {
   Tally tally;
   const auto now = DateTime::fromUtc(2025, 1, 6, 4, 0);
-  const std::vector<std::function<void()>> answers = {
-      [&] { expectAlike<OrderTimeResponse>(DemoData::orderTimeAnswer(now).dump(), tally); },
-      [&] { expectAlike<LoginResponse>(DemoData::loginAnswer().dump(), tally); },
-      [&] { expectAlike<PrinterLocationReponse>(DemoData::printerLocationAnswer().dump(), tally); },
-      [&] { expectAlike<PrinterMainResponse>(DemoData::printerMainAnswer().dump(), tally); },
-      [&] { expectAlike<CategoryResponse>(DemoData::categoryAnswer().dump(), tally); },
-      [&] { expectAlike<ProductResponse>(DemoData::productAnswer().dump(), tally); },
-      [&] { expectAlike<OrderTimeResponse>(makeOrderAnswer(benchOrderAnswerShape(2000)).toJson().dump(), tally); },
-  };
-  for (const auto& answer : answers) answer();
-  for (std::uint32_t seed = 1; seed <= 60; ++seed) expectAlike<OrderTimeResponse>(orderAnswerText(seed), tally);
-  const int texts = static_cast<int>(answers.size()) + 60;
-  EXPECT_EQ(tally.parsedDirectly, texts) << "a realistic answer went round the text reader";
-  EXPECT_EQ(tally.records, texts);
+  expectReadDirectlyAlike<OrderTimeResponse>(DemoData::orderTimeAnswer(now).dump(), tally);
+  expectReadDirectlyAlike<LoginResponse>(DemoData::loginAnswer().dump(), tally);
+  expectReadDirectlyAlike<PrinterLocationReponse>(DemoData::printerLocationAnswer().dump(), tally);
+  expectReadDirectlyAlike<PrinterMainResponse>(DemoData::printerMainAnswer().dump(), tally);
+  expectReadDirectlyAlike<CategoryResponse>(DemoData::categoryAnswer().dump(), tally);
+  expectReadDirectlyAlike<ProductResponse>(DemoData::productAnswer().dump(), tally);
+  expectReadDirectlyAlike<OrderTimeResponse>(makeOrderAnswer(benchOrderAnswerShape(2000)).toJson().dump(), tally);
+  for (std::uint32_t seed = 1; seed <= 60; ++seed)
+    expectReadDirectlyAlike<OrderTimeResponse>(orderAnswerText(seed), tally);
 }
 
 TEST(ReaderDifferential, MutatedAnswerTextsReadAlike) {
