@@ -90,13 +90,7 @@ QString HtmlToImage::findBrowser() {
 
 void HtmlToImage::setBrowserProgram(std::optional<QString> program) { program_ = std::move(program); }
 
-void HtmlToImage::setPages(Pages pages) {
-  pages_ = pages;
-  if (pages_ == Pages::OnePerDocument && kept_) {
-    closePage(*kept_);
-    kept_.reset();
-  }
-}
+void HtmlToImage::setPages(Pages pages) { pages_ = pages; }
 
 qint64 HtmlToImage::browserProcessId() const {
   return process_ && process_->state() == QProcess::Running ? process_->processId() : 0;
@@ -368,6 +362,10 @@ QCoro::Task<QByteArray> HtmlToImage::render(QString html) {
     // The kept page is this document's alone until it is done; a document drawn meanwhile gets a
     // page of its own.
     std::optional<Page> page = std::exchange(kept_, std::nullopt);
+    if (page && pages_ == Pages::OnePerDocument) {
+      co_await closePage(*page);
+      page.reset();
+    }
     if (!page || page->generation != generation_) page = co_await openPage();
     QByteArray png;
     if (page) png = co_await renderInPage(*page, html);
