@@ -2,11 +2,12 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "features/providers/app_providers.h"
+#include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
@@ -304,6 +305,11 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   connect(username_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(Qt::TabFocusReason); });
   login_->setAction([this] { login(); });
   connect(settings_, &QToolButton::clicked, this, [this, source] { push(this, new ConfigPage(*source)); });
+
+  // The push-message client is never started here, so this subscription hears nothing.
+  afterFirstFrame(this, [this] {
+    connect(&PushMessages::instance(), &PushMessages::messageReceived, this, [](const PushMessage&) {});
+  });
 
   container.listen(loginProvider.select(&LoginState::event), this, [this, source](LoginEvent, LoginEvent next) {
     switch (next) {
