@@ -103,14 +103,8 @@ class AutoPrintTest : public HomeTest {
   HomeNotifier& start() {
     auto o = options();
     o.reconnectDelay = std::chrono::hours(1);  // no Redis in these tests
-    HomeNotifier& home = openShell(nullptr, o);
-    home.init();
-    home.listenAutoPrint();
-    container->listen(orderTimeForDashboardAndFinishProvider, shell.get(),
-                      [this](const AsyncValue<OrderTimeResponse>& v) {
-                        if (!v.isLoading() && v.hasValue()) ++answers;
-                      });
-    return home;
+    openShell(nullptr, o);
+    return beginPrinting();
   }
 
   // A logout and a login in the same run: the holder goes, a new one comes in the same container.
@@ -118,14 +112,22 @@ class AutoPrintTest : public HomeTest {
     shell = std::make_unique<QObject>();
     QCoreApplication::processEvents();
     container->watch(homeProvider, shell.get(), [this](const HomeState& s) { states << s; });
+    return beginPrinting();
+  }
+
+  HomeNotifier& beginPrinting() {
     HomeNotifier& home = holder();
     home.init();
     home.listenAutoPrint();
+    countAnswers();
+    return home;
+  }
+
+  void countAnswers() {
     container->listen(orderTimeForDashboardAndFinishProvider, shell.get(),
                       [this](const AsyncValue<OrderTimeResponse>& v) {
                         if (!v.isLoading() && v.hasValue()) ++answers;
                       });
-    return home;
   }
 
   bool waitForAnswers(int n, int timeoutMs = 15000) {
@@ -316,10 +318,7 @@ TEST_F(AutoPrintTest, DishesWaitingWhenTheStationStartsArePrintedWithoutAnotherN
   HomeNotifier& home = openShell(nullptr, o);
   home.init();
   // The overview page loads its data set before the print pass listens.
-  container->listen(orderTimeForDashboardAndFinishProvider, shell.get(),
-                    [this](const AsyncValue<OrderTimeResponse>& v) {
-                      if (!v.isLoading() && v.hasValue()) ++answers;
-                    });
+  countAnswers();
   container->read(orderTimeForDashboardAndFinishProvider);
   ASSERT_TRUE(waitForAnswers(1));
   ASSERT_EQ(overviewRequests(), 1);

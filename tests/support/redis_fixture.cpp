@@ -5,7 +5,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <QRegularExpression>
+
 #include <hiredis/hiredis.h>
+#include <signal.h>
 
 #include <stdexcept>
 #include <vector>
@@ -80,6 +83,40 @@ void RedisFixture::stop() {
     }
   }
   process_.reset();
+}
+
+void RedisFixture::kill() {
+  client_.reset();
+  if (!process_) return;
+  if (process_->state() != QProcess::NotRunning) {
+    ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);  // a frozen one must be able to die
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+  process_.reset();
+}
+
+void RedisFixture::freeze() {
+  client_.reset();
+  if (isRunning()) ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP);
+}
+
+void RedisFixture::thaw() {
+  if (isRunning()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+}
+
+QList<qint64> RedisFixture::subscriberIds() const {
+  QList<qint64> ids;
+  Context c = isRunning() ? connectTo(port_) : nullptr;
+  if (!c) return ids;
+  auto* reply = static_cast<redisReply*>(redisCommand(c.get(), "CLIENT LIST TYPE pubsub"));
+  if (reply && reply->type == REDIS_REPLY_STRING) {
+    static const QRegularExpression id(QStringLiteral("(?:^|\\n)id=(\\d+)"));
+    const QString text = QString::fromUtf8(reply->str, static_cast<qsizetype>(reply->len));
+    for (auto it = id.globalMatch(text); it.hasNext();) ids << it.next().captured(1).toLongLong();
+  }
+  if (reply) freeReplyObject(reply);
+  return ids;
 }
 
 bool RedisFixture::isRunning() const { return process_ && process_->state() == QProcess::Running; }

@@ -33,6 +33,13 @@ class RedisFixture {
     start();
   }
   bool isRunning() const;
+  // Ends it at once with SIGKILL: its clients get no goodbye. start() brings it back on the port.
+  void kill();
+  // SIGSTOP and SIGCONT: connections stay open, nothing is answered in between.
+  void freeze();
+  void thaw();
+  // The ids of the connections subscribed to a channel (CLIENT LIST TYPE pubsub).
+  QList<qint64> subscriberIds() const;
 
   // PUBLISH: the number of subscribers that received the message; -1 when the server is down.
   qint64 publish(const QByteArray& channel, const QByteArray& message) const;

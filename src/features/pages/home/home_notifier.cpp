@@ -195,7 +195,7 @@ void HomeNotifier::onRedisMessage(const QStringList& message) {
   if (!state().autoPrint) reloadOverview();
   if (isDisposed()) return;
   if (state().pageIndex == PageIndexHome::cooking) {
-    container_.refresh(orderTimeForCookingProvider);
+    reloadCoalesced(orderTimeForCookingProvider, cookingReloadWaiting_);
   } else if (state().pageIndex == PageIndexHome::finish && text.contains(QLatin1String("finish"))) {
     updateRealtimeEvent(HomeRealtimeEvent::noticeKitchenDone);
   }
@@ -206,8 +206,28 @@ void HomeNotifier::updateRealtimeEvent(HomeRealtimeEvent event) {
   update([&](HomeState& next) { next.realtimeEvent = event; });
 }
 
-void HomeNotifier::reloadOverview() {
-  if (!isDisposed()) container_.refresh(orderTimeForDashboardAndFinishProvider);
+void HomeNotifier::reloadOverview() { reloadCoalesced(orderTimeForDashboardAndFinishProvider, overviewReloadWaiting_); }
+
+// One load of a data set at a time: a reload asked for while one is on its way follows once it has
+// arrived, so a burst of notices costs two loads (not one each, whose answers would all be read
+// in one go and hold the window), and the last load still reads the server's last state.
+void HomeNotifier::reloadCoalesced(const FutureProvider<OrderTimeResponse>& provider, ProviderSubscription& waiting) {
+  if (isDisposed() || waiting.isActive()) return;
+  if (!container_.exists(provider) || !container_.read(provider).isLoading()) {
+    container_.refresh(provider);
+    return;
+  }
+  waiting = container_.listen(provider, this, [this, &provider, &waiting](const AsyncValue<OrderTimeResponse>& value) {
+    if (value.isLoading()) return;
+    // Left on the loop: the subscription ends outside its own callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, &provider, &waiting] {
+          waiting.close();
+          if (!isDisposed()) container_.refresh(provider);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 // ---- Clock and polling ---------------------------------------------------------------------

@@ -92,6 +92,7 @@ class HomeNotifier : public StateNotifier<HomeState> {
   void reconnectRedis();
   void dropSubscriber();
   void reloadOverview();
+  void reloadCoalesced(const FutureProvider<OrderTimeResponse>& provider, ProviderSubscription& waiting);
   void onOverviewData(const AsyncValue<OrderTimeResponse>& value);
   QCoro::Task<> autoPrintPass(OrderTimeResponse data);
   enum class PrintOutcome {
@@ -116,6 +117,8 @@ class HomeNotifier : public StateNotifier<HomeState> {
   QTimer retryTimer_;
   ProviderSubscription autoPrintSubscription_;
   std::shared_ptr<AutoPrintLedger> ledger_;
+  ProviderSubscription overviewReloadWaiting_;
+  ProviderSubscription cookingReloadWaiting_;
 };
 
 extern const NotifierProvider<HomeNotifier> homeProvider;
