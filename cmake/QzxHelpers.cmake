@@ -23,6 +23,16 @@ function(qzx_use_pch target)
   target_precompile_headers(${target} REUSE_FROM qzx_pch)
 endfunction()
 
+# Test programs, the test rig and the tools are built for debugging rather than speed, with line
+# tables only: they run in seconds, and their compile time is most of a cold build's. The
+# application layers keep the build type's flags; so do the benchmarks.
+function(qzx_test_program target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -Og -g1)
+  endif()
+  qzx_use_pch(${target})
+endfunction()
+
 # A layer of the application: a static, position-independent library with its explicit sources.
 #   qzx_layer(qzx_cores SOURCES a.cpp a.h ... PUBLIC <deps> PRIVATE <deps>)
 function(qzx_layer target)

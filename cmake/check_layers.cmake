@@ -2,7 +2,8 @@
 #   models, configs  <  cores  <  utils  <  features  <  app, entry
 # Inside cores: providers and async include no other core folder; storage includes neither
 # network nor services. Only the plugin clients and the application entry reach the engine and
-# the plugins' channel names. Run with -DSRC=<src folder> -DSTAMP=<file to touch>.
+# the plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
+# literal in src/features. Run with -DSRC=<src folder> -DSTAMP=<file to touch>.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 
 function(layer_of path out)
@@ -41,6 +42,16 @@ foreach(file ${files})
       string(APPEND errors "  ${file} -> ${included} (storage stands below network and services)\n")
     endif()
   endforeach()
+endforeach()
+
+foreach(file ${files})
+  if(file MATCHES "^features/")
+    file(STRINGS ${SRC}/${file} literals REGEX "0[xX][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]|QColor\\([0-9]|rgba?\\(|#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]")
+    foreach(line ${literals})
+      string(STRIP "${line}" line)
+      string(APPEND errors "  ${file}: ${line} (colours come from AppColors)\n")
+    endforeach()
+  endif()
 endforeach()
 
 if(errors)

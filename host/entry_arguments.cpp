@@ -1,5 +1,7 @@
 #include "host/entry_arguments.h"
 
+#include "host/host_rules.h"
+
 #include <QStringDecoder>
 
 namespace qzx::host {
@@ -12,11 +14,7 @@ std::string utf8Argument(QByteArrayView native) {
 }
 
 std::vector<std::string> entryArgumentsFromCommandLine(int argc, const char* const* argv) {
-  std::vector<std::string> arguments;
-  if (argc <= 1 || !argv) return arguments;
-  arguments.reserve(static_cast<size_t>(argc - 1));
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i] ? utf8Argument(argv[i]) : std::string());
-  return arguments;
+  return entryArgumentsFrom(argc, argv, [](const char* argument) { return utf8Argument(argument); });
 }
 
 }  // namespace qzx::host

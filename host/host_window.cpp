@@ -3,7 +3,6 @@
 #include "engine/screen_metrics.h"
 #include "host/plugin_registrant.h"
 #include "host/window_geometry.h"
-#include "host/windows/platform_seams.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,9 +39,6 @@ bool HostWindow::openWindow(const QString& title, QPoint origin, QSize size) {
                  geometry.height() - frame.top() - frame.bottom());
   window->installEventFilter(this);
   window_ = window;
-
-  platform::enableNonClientDpiScaling(window);
-  platform::applyTitleBarTheme(window);
 
   if (!afterCreate()) {
     closeWindow();
@@ -98,9 +94,6 @@ bool HostWindow::handleEvent(QEvent* event) {
       return false;
     case QEvent::WindowActivate:
       if (content_) content_->setFocus(Qt::ActiveWindowFocusReason);
-      return false;
-    case QEvent::ThemeChange:
-      platform::applyTitleBarTheme(window_);
       return false;
     default:
       // A move to a monitor of another DPI is handled by Qt itself, which rescales the window.

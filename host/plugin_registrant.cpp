@@ -1,5 +1,7 @@
 #include "host/plugin_registrant.h"
 
+#include "host/host_rules.h"
+
 #include "plugins/audio_player/audio_player_plugin.h"
 #include "plugins/permission_handler/permission_handler_plugin.h"
 #include "plugins/screen_info/screen_info_plugin.h"
@@ -11,12 +13,9 @@ namespace qzx::host {
 
 namespace {
 
-struct PluginEntry {
-  const char* name;
-  void (*registerPlugin)(engine::PluginRegistrar*);
-};
-
-constexpr PluginEntry kPlugins[] = {
+// Not constexpr: the entries of plugin libraries are imported, so their addresses are only known
+// once the program is loaded.
+const NativePlugin kPlugins[] = {
     {kAudioPlayerPluginName, qzx_audio_player_register},
     {kDocumentDatabasePluginName, qzx_document_database_register},
     {kDatabaseCorePluginName, qzx_database_core_register},
@@ -28,10 +27,11 @@ constexpr PluginEntry kPlugins[] = {
 
 }  // namespace
 
+std::span<const NativePlugin> nativePlugins() { return kPlugins; }
+
 void registerPlugins(engine::Engine& engine) {
-  for (const PluginEntry& plugin : kPlugins) {
-    plugin.registerPlugin(engine.registrarForPlugin(QString::fromLatin1(plugin.name)));
-  }
+  registerNativePlugins(
+      [&](const char* name) { return engine.registrarForPlugin(QString::fromLatin1(name)); });
 }
 
 }  // namespace qzx::host

@@ -1,19 +1,14 @@
 #include "host/window_geometry.h"
 
+#include "host/host_rules.h"
+
 #include <QtMath>
 
 namespace qzx::host {
 
-namespace {
-
-// Integer arithmetic keeps the truncation exact (1280 * 120 / 96 is 1600, not 1599.99...).
-int scaled(int value, int dpi) { return static_cast<int>(static_cast<qint64>(value) * dpi / 96); }
-
-}  // namespace
-
 QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
-  return QRect(scaled(origin.x(), dpi), scaled(origin.y(), dpi), scaled(size.width(), dpi),
-               scaled(size.height(), dpi));
+  return QRect(scaleLogicalUnit(origin.x(), dpi), scaleLogicalUnit(origin.y(), dpi),
+               scaleLogicalUnit(size.width(), dpi), scaleLogicalUnit(size.height(), dpi));
 }
 
 QRect deviceIndependentRect(const QRect& physical, qreal devicePixelRatio) {

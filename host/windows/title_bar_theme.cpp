@@ -1,17 +1,26 @@
-#include "host/windows/platform_seams.h"
+#include "host/windows/title_bar_theme.h"
 
-namespace qzx::host::platform {
+#include "host/host_rules.h"
 
-std::optional<bool> darkTitleBarFor(std::optional<quint32> appsUseLightTheme) {
-  if (!appsUseLightTheme) return std::nullopt;
-  return *appsUseLightTheme == 0;
+#include <dwmapi.h>
+
+namespace qzx::host::win32 {
+
+std::optional<std::uint32_t> readAppsUseLightTheme() {
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue,
+                                      RRF_RT_REG_DWORD, nullptr, &value, &size);
+  if (status != ERROR_SUCCESS) return std::nullopt;
+  return value;
 }
 
-void applyTitleBarTheme(QWidget* window) {
+void applyTitleBarTheme(HWND window) {
   if (!window) return;
-  if (const std::optional<bool> dark = darkTitleBarFor(readAppsUseLightTheme())) {
-    setDarkTitleBar(window, *dark);
-  }
+  const std::optional<bool> dark = darkTitleBarFor(readAppsUseLightTheme());
+  if (!dark) return;
+  const BOOL enabled = *dark ? TRUE : FALSE;
+  DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &enabled, sizeof(enabled));
 }
 
-}  // namespace qzx::host::platform
+}  // namespace qzx::host::win32

@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "cores/services/detached_task.h"
 #include "app/my_app.h"
 #include "cores/providers/provider.h"
 #include "cores/services/firestore_service.h"
@@ -37,7 +38,7 @@ QCoro::Task<> prepareWindow() {
   try {
     co_await WindowManagerClient::ensureInitialized();
     // Not awaited: the window shows whenever it is ready, apart from the application's first frame.
-    auto showing = showWhenReady();
+    startTask(showWhenReady(), "Hiện cửa sổ");
   } catch (...) {
   }
 }

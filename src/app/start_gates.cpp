@@ -1,5 +1,6 @@
 #include "app/start_gates.h"
 
+#include "cores/services/detached_task.h"
 #include "features/providers/app_providers.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
@@ -80,7 +81,7 @@ void LoginPageCheckUpdate::openConfig() {
     side->configOpen_ = false;
     container->refresh(checkConfigApiProvider);
   };
-  auto running = closed(self, source, push(this, new ConfigPage(*source)));
+  startTask(closed(self, source, push(this, new ConfigPage(*source))), "Mở cấu hình");
 }
 
 }  // namespace qzx

@@ -14,6 +14,32 @@ inline constexpr QRgb titleOrderTimeNewColor = 0xFF388E3C;      // within the wi
 inline constexpr QRgb titleOrderTimeDelayColor = 0xFFD32F2F;    // past it
 inline constexpr QRgb titleOrderTimeCookingColor = 0xFFF57C00;  // kitchen page headings and buttons
 
+// The material tones the screens use beside the two brand colours.
+inline constexpr QRgb red = 0xFFF44336;
+inline constexpr QRgb red700 = 0xFFD32F2F;
+inline constexpr QRgb orange = 0xFFFF9800;
+inline constexpr QRgb green = 0xFF4CAF50;
+inline constexpr QRgb green700 = 0xFF388E3C;
+inline constexpr QRgb blue = 0xFF2196F3;
+inline constexpr QRgb grey = 0xFF9E9E9E;
+inline constexpr QRgb grey700 = 0xFF616161;
+inline constexpr QRgb dimText = 0xFF757575;
+inline constexpr QRgb outline = 0xFFE0E0E0;
+inline constexpr QRgb badgeFill = 0xFFEEEEEE;
+inline constexpr QRgb bannerFill = 0xFFF1F7F3;
+
+// Shades laid over content (black or white at an opacity).
+inline constexpr QRgb dialogBarrier = 0x8A000000;   // under a dialog and the open drawer
+inline constexpr QRgb overlayBarrier = 0x28000000;  // under the processing overlay
+inline constexpr QRgb hoverShade = 0x14000000;
+inline constexpr QRgb pressedShade = 0x28000000;
+inline constexpr QRgb lineHoverShade = 0x0A000000;
+inline constexpr QRgb dividerLine = 0x1F000000;
+inline constexpr QRgb barEdge = 0x28000000;
+inline constexpr QRgb cardShadow = 0x5A000000;
+inline constexpr QRgb noticeShadow = 0x46000000;
+inline constexpr QRgb pictureLoadingShade = 0x3CFFFFFF;
+
 // The colour choices of the settings screen, in order.
 inline const QList<QRgb> colorSettings = {
     0xFF04683F, 0xFFFCAF17, 0xFF2196F3, 0xFF4CAF50, 0xFFF44336, 0xFF9C27B0, 0xFFFFEB3B,

@@ -1,6 +1,6 @@
 #include "host/entry_arguments.h"
+#include "host/host_rules.h"
 #include "host/window_geometry.h"
-#include "host/windows/platform_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(WindowGeometry, PhysicalPixelsBackToQtUnits) {
 }
 
 TEST(TitleBarTheme, DarkOnlyWhenTheDesktopSaysSoAndNothingWhenUnreadable) {
-  using qzx::host::platform::darkTitleBarFor;
+  using qzx::host::darkTitleBarFor;
   EXPECT_EQ(darkTitleBarFor(std::nullopt), std::nullopt);
   EXPECT_EQ(darkTitleBarFor(0u), std::optional<bool>(true));
   EXPECT_EQ(darkTitleBarFor(1u), std::optional<bool>(false));

@@ -124,7 +124,7 @@ TEST(Channel, KilledAndRestartedWhileThePosServerGoesDownDuringPolling) {
 }
 
 // A Redis that stops answering keeps its connections open: only a station that notices the
-// silence falls back to polling. Registered disabled until the channel notices it.
+// silence falls back to polling.
 TEST(Channel, FrozenForThirtySeconds) {
   Station st;
   ASSERT_TRUE(st.start());

@@ -1,19 +1,33 @@
 // The real-time channel of the home state holder against a real redis-server: what a published
 // message does on each page, the channel's three states while the server goes down and comes
-// back, one subscription at most, and nothing at all once the shell has closed.
+// back, a server that freezes or a peer that never answers, one subscription at most, and
+// nothing at all once the shell has closed.
 
 #include "home_fixture.h"
 
 #include "cores/network/redis_subscriber.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace qzx;
+using namespace std::chrono_literals;
 
 namespace {
 
 const QByteArray kChannelName = QByteArrayLiteral("item-channel");
+
+// Limits for the tests that go through many attempts or pings; one test keeps the real ones.
+constexpr RedisSubscriber::Limits kQuickLimits{.attempt = 800ms, .pingInterval = 100ms, .answer = 1s};
+
+int ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 
 class RealtimeTest : public HomeTest {
  protected:
@@ -21,6 +35,29 @@ class RealtimeTest : public HomeTest {
     HomeTest::SetUp();
     redis.start();
     storeLogin(redis.port());
+  }
+
+  HomeNotifier::Options quickOptions() {
+    HomeNotifier::Options o = options();
+    o.channelLimits = kQuickLimits;
+    return o;
+  }
+
+  // The shell's 5-second tick, on the test's clock.
+  void tickAfter(qint64 secondsLater) {
+    clock = clock.addMicroseconds(secondsLater * 1'000'000);
+    holder().updateCurrentTime();
+    holder().checkAutoPrintLastTime();
+  }
+
+  // The messages of the records for a lost channel.
+  QStringList lostRecords() const {
+    QStringList out;
+    for (const auto& log : logs)
+      if (log.action == QLatin1String("Connect Redis") &&
+          log.errorMessage.value_or(QString()).startsWith(QStringLiteral("Mất kết nối Redis ")))
+        out << *log.errorMessage;
+    return out;
   }
 
   RedisFixture redis;
@@ -163,14 +200,8 @@ TEST_F(RealtimeTest, ChannelFollowsTheServerDownAndUp) {
 
 TEST_F(RealtimeTest, PollingOnlyWhileTheChannelIsDown) {
   auto orders = std::make_shared<CountingOrderTimeRepository>();
-  HomeNotifier& home = openShell(orders);
-  home.init();
+  openShell(orders).init();
   ASSERT_TRUE(waitForChannel(kConnected));
-  auto tickAfter = [&](qint64 secondsLater) {
-    clock = clock.addMicroseconds(secondsLater * 1'000'000);
-    home.updateCurrentTime();
-    home.checkAutoPrintLastTime();
-  };
   tickAfter(3600);
   EXPECT_EQ(orders->overviewLoads, 0) << "the channel is up: no polling however old the minute";
 
@@ -346,7 +377,7 @@ TEST_F(RealtimeTest, SubscriberSignalsOnceForEachEnd) {
 }
 
 TEST_F(RealtimeTest, SubscriberDeliversPublishedMessagesAndTheEnd) {
-  RedisSubscriber subscriber;
+  RedisSubscriber subscriber(kQuickLimits);  // PINGs in between
   QList<QList<QByteArray>> messages;
   int ended = 0, errors = 0;
   QObject::connect(&subscriber, &RedisSubscriber::message, [&](const QList<QByteArray>& m) { messages << m; });
@@ -365,6 +396,9 @@ TEST_F(RealtimeTest, SubscriberDeliversPublishedMessagesAndTheEnd) {
   EXPECT_EQ(messages[0], (QList<QByteArray>{"message", kChannelName, QByteArrayLiteral("Phở bò")}));
   EXPECT_EQ(messages[1].value(2), large);
   EXPECT_EQ(messages[2].value(2), binary);
+  QTest::qWait(ms(kQuickLimits.pingInterval) * 5);
+  EXPECT_EQ(messages.size(), 3) << "the answers to its own PINGs are no messages";
+  EXPECT_TRUE(subscriber.isSubscribed());
 
   redis.stop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended + errors > 0; }, 5000));
@@ -386,15 +420,272 @@ TEST_F(RealtimeTest, GarbledStreamIsAStreamError) {
   ASSERT_TRUE(waitForChannel(kConnected));
   peer->write("?garbage\r\n");
   ASSERT_TRUE(waitForChannel(kWaiting));
-  QStringList lost;
-  for (const auto& log : logs)
-    if (log.action == QLatin1String("Connect Redis") &&
-        log.errorMessage->startsWith(QStringLiteral("Mất kết nối Redis ")))
-      lost << *log.errorMessage;
+  const QStringList lost = lostRecords();
   ASSERT_EQ(lost.size(), 1);
   EXPECT_GT(lost[0].size(), QStringLiteral("Mất kết nối Redis ").size()) << "the error text follows";
   EXPECT_TRUE(QTest::qWaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 5000))
       << "the connection is closed before the next attempt";
 }
+
+// ---- A channel gone silent -----------------------------------------------------------------
+
+// A listening socket whose accept queue is full (backlog 0 and one connection waiting in it):
+// the system drops every further SYN, as a firewall that drops packets would, so a connect never
+// completes and no refusal comes either.
+class UnansweredPort {
+ public:
+  explicit UnansweredPort(quint16 port) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 0) != 0) {
+      ::close(listener_);
+      throw std::runtime_error("cannot listen on the port");
+    }
+    filler_.connectToHost(QHostAddress::LocalHost, port);
+    if (!filler_.waitForConnected(2000)) throw std::runtime_error("the accept queue could not be filled");
+  }
+  ~UnansweredPort() {
+    filler_.abort();
+    ::close(listener_);
+  }
+  quint16 port() const { return filler_.peerPort(); }
+  // Whether a new connection stays unanswered for a while, as the tests expect.
+  bool dropsHandshakes() {
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port());
+    const bool answered = probe.waitForConnected(300);
+    probe.abort();
+    return !answered;
+  }
+
+ private:
+  int listener_ = -1;
+  QTcpSocket filler_;
+};
+
+TEST_F(RealtimeTest, RealLimitsNoticeAFrozenServerAndEndAnUnansweredConnect) {
+  // The real PING and attempt limits; the two waits run side by side to keep the suite short.
+  HomeNotifier::Options real = options();
+  real.channelLimits = {};
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders, real).init();
+  ASSERT_TRUE(waitForChannel(kConnected));
+  tickAfter(3600);
+  ASSERT_EQ(orders->overviewLoads, 0) << "live: no polling";
+
+  UnansweredPort unanswered(RedisFixture::freePort());
+  ASSERT_TRUE(unanswered.dropsHandshakes());
+  RedisSubscriber alone;
+  QElapsedTimer sinceStart;
+  qint64 attemptEndedMs = -1;
+  QObject::connect(&alone, &RedisSubscriber::failed, [&] { attemptEndedMs = sinceStart.elapsed(); });
+
+  // The station's connection stays open and nothing is answered any more.
+  redis.freeze();
+  sinceStart.start();
+  alone.open(redis.host(), unanswered.port(), kChannelName);
+  ASSERT_TRUE(waitForChannel(kWaiting, 15000)) << "noticed within 15 s";
+  EXPECT_GE(sinceStart.elapsed(), ms(RedisSubscriber::kAnswerLimit) * 9 / 10) << "not before the answer limit";
+  const QStringList lost = lostRecords();
+  ASSERT_EQ(lost.size(), 1);
+  EXPECT_TRUE(lost[0].contains(QLatin1String("silent"))) << lost[0].toStdString();
+
+  // Waiting: the tick polls at once (the minute is long over) and then once a minute.
+  tickAfter(5);
+  EXPECT_EQ(orders->overviewLoads, 1);
+  tickAfter(55);
+  EXPECT_EQ(orders->overviewLoads, 1);
+
+  // The connect that was never answered ends at the attempt limit, not at the system's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return attemptEndedMs >= 0; }, ms(RedisSubscriber::kAttemptLimit) + 3000));
+  EXPECT_GE(attemptEndedMs, ms(RedisSubscriber::kAttemptLimit) * 9 / 10);
+
+  // The server runs again: the attempt made during the freeze is confirmed; the silent
+  // connection was closed.
+  redis.thaw();
+  ASSERT_TRUE(waitForChannel(kConnected, ms(RedisSubscriber::kAttemptLimit + kDelay) + 3000));
+  EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
+  ASSERT_EQ(redis.publish(kChannelName, notice("new_order")), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads == 2; }, 5000));
+  EXPECT_EQ(lostRecords().size(), 1);
+  EXPECT_EQ(connectRecords(), 2);
+}
+
+TEST_F(RealtimeTest, FrozenServerKeepsTheChannelWaitingUntilRestarted) {
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders, quickOptions());
+  ASSERT_TRUE(waitForChannel(kConnected));
+  redis.freeze();
+  ASSERT_TRUE(waitForChannel(kWaiting, ms(kQuickLimits.pingInterval + kQuickLimits.answer) + 2000));
+
+  // Attempts while it is frozen connect (the system takes them) but are never confirmed: the
+  // channel stays waiting, and nothing more is logged.
+  const auto cycle = kQuickLimits.attempt + kDelay;
+  for (int i = 0; i < 3; ++i) {
+    QTest::qWait(ms(cycle));
+    EXPECT_EQ(channel(), kWaiting) << "after " << i + 1 << " attempt periods";
+  }
+  EXPECT_EQ(lostRecords().size(), 1);
+  EXPECT_EQ(connectRecords(), 1);
+
+  redis.restart();  // the frozen server is killed and a new one started
+  ASSERT_TRUE(waitForChannel(kConnected, ms(cycle) + 3000));
+  EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
+  ASSERT_EQ(redis.publish(kChannelName, notice("new_order")), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads == 1; }, 5000));
+}
+
+TEST_F(RealtimeTest, PeerThatNeverAnswersEndsEachAttemptAtTheLimit) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<void>(quint16)> make;
+  };
+  const Case cases[] = {
+      {"a peer that takes the connection and reads nothing",
+       [](quint16 port) {
+         auto server = std::make_shared<QTcpServer>();
+         if (!server->listen(QHostAddress::LocalHost, port)) throw std::runtime_error("port taken");
+         return std::shared_ptr<void>(server);
+       }},
+      {"a host that never answers the handshake",
+       [](quint16 port) {
+         auto unanswered = std::make_shared<UnansweredPort>(port);
+         if (!unanswered->dropsHandshakes()) throw std::runtime_error("the system answered the handshake");
+         return std::shared_ptr<void>(unanswered);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    redis.stop();
+    std::shared_ptr<void> peer = c.make(redis.port());
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    openShell(std::make_shared<CountingOrderTimeRepository>(), quickOptions());
+    ASSERT_TRUE(waitForChannel(kWaiting, ms(kQuickLimits.attempt) + 3000));
+    EXPECT_GE(sinceOpen.elapsed(), ms(kQuickLimits.attempt) * 9 / 10) << "ended by the limit";
+    QTest::qWait(ms(kQuickLimits.attempt + kDelay));
+    EXPECT_EQ(channel(), kWaiting) << "the next attempt ends the same way";
+    EXPECT_TRUE(lostRecords().isEmpty()) << "a failed attempt is no lost channel";
+
+    peer.reset();
+    redis.start();
+    EXPECT_TRUE(waitForChannel(kConnected, ms(kQuickLimits.attempt + kDelay) + 3000));
+    closeShell();
+  }
+}
+
+TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
+  // Pings fifty times as often as in the field and the shell's tick on a clock running fifty
+  // times as fast: six seconds here are five minutes of a live station.
+  HomeNotifier::Options o = quickOptions();
+  o.channelLimits.pingInterval = RedisSubscriber::kPingInterval / 50;
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders, o).init();
+  ASSERT_TRUE(waitForChannel(kConnected));
+  const qsizetype statesBefore = states.size();
+
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { tickAfter(5); });
+  tick.start(100);
+  int published = 0;
+  QTimer publisher;
+  QObject::connect(&publisher, &QTimer::timeout, [&] {
+    if (redis.publish(kChannelName, notice("update_status_item")) == 1) ++published;
+  });
+  publisher.start(ms(kQuickLimits.answer) * 3 / 2);  // quiet spells longer than the answer limit
+  QTest::qWait(6000);
+  tick.stop();
+  publisher.stop();
+
+  ASSERT_GE(published, 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads >= published; }, 5000));
+  QTest::qWait(200);
+  EXPECT_EQ(orders->overviewLoads, published) << "one reload for each message, none else";
+  EXPECT_EQ(orders->cookingLoads, published) << "the kitchen page: each message reloads its set too";
+  for (qsizetype i = statesBefore; i < states.size(); ++i) EXPECT_TRUE(states[i].realtimeStatus) << "state " << i;
+  EXPECT_TRUE(lostRecords().isEmpty());
+  EXPECT_EQ(connectRecords(), 1);
+  EXPECT_EQ(redis.subscriberCount(kChannelName), 1);
+}
+
+TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
+  // A peer that confirms like Redis, then sends a message slowly after the first PING, and
+  // after answering that PING answers nothing more.
+  redis.stop();
+  QTcpServer fake;
+  ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
+  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 500ms};
+  RedisSubscriber subscriber(limits);
+  QList<QList<QByteArray>> messages;
+  QString error;
+  QObject::connect(&subscriber, &RedisSubscriber::message, [&](const QList<QByteArray>& m) { messages << m; });
+  QObject::connect(&subscriber, &RedisSubscriber::streamError, [&](const QString& e) { error = e; });
+  subscriber.open(redis.host(), redis.port(), kChannelName);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.hasPendingConnections(); }, 5000));
+  QTcpSocket* peer = fake.nextPendingConnection();
+  peer->write("*3\r\n$9\r\nsubscribe\r\n$12\r\nitem-channel\r\n:1\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return subscriber.isSubscribed(); }, 5000));
+  QByteArray received;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        received += peer->readAll();
+        return received.contains("PING");
+      },
+      5000));
+
+  // Twelve pieces 100 ms apart: more than twice the answer limit before the PING is answered.
+  const QByteArray message = RedisSubscriber::command({"message", kChannelName, QByteArray(1200, 'x')});
+  const qsizetype piece = message.size() / 12 + 1;
+  for (qsizetype at = 0; at < message.size(); at += piece) {
+    peer->write(message.mid(at, piece));
+    QTest::qWait(100);
+  }
+  peer->write("*2\r\n$4\r\npong\r\n$0\r\n\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 2000));
+  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+  // From now on the peer stays silent.
+  QElapsedTimer sinceAnswer;
+  sinceAnswer.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 2000));
+  EXPECT_GE(sinceAnswer.elapsed(), ms(limits.answer) * 9 / 10);
+  EXPECT_TRUE(error.contains(QLatin1String("silent"))) << error.toStdString();
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 5000))
+      << "the silent connection is closed";
+}
+
+#if defined(TCP_KEEPIDLE)
+TEST_F(RealtimeTest, SubscribedConnectionHasShortKeepAlive) {
+  RedisSubscriber subscriber;
+  subscriber.open(redis.host(), redis.port(), kChannelName);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return subscriber.isSubscribed(); }, 5000));
+  // The process's own sockets connected to the server's port: only the subscriber's.
+  QList<int> sockets;
+  for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+    const int fd = name.toInt();
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        ntohs(peer.sin_port) == redis.port())
+      sockets << fd;
+  }
+  ASSERT_EQ(sockets.size(), 1);
+  int keepAlive = 0, idleSeconds = 0;
+  socklen_t length = sizeof keepAlive;
+  ::getsockopt(sockets[0], SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &length);
+  length = sizeof idleSeconds;
+  ::getsockopt(sockets[0], IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, &length);
+  EXPECT_EQ(keepAlive, 1);
+  EXPECT_GT(idleSeconds, 0);
+  EXPECT_LE(idleSeconds, 60) << "not the system's two hours";
+}
+#endif
 
 }  // namespace

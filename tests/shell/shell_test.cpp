@@ -90,6 +90,7 @@ TEST_F(ShellTest, TheDrawerOffersTheKitchenPageOnlyWhereDishesArePushedToTheCook
     openDrawer();
     EXPECT_EQ(visibleLines(), c.lines);
     EXPECT_TRUE(visibleTexts(shell->drawer()).contains(QStringLiteral("Kestrow QZX - v1.3.8")));
+    EXPECT_EQ(unnamedControls(shell), QStringList()) << "every control of the shell and its drawer is named";
     saveScreenshot(&frame(), c.qzxStatus ? QStringLiteral("shell_drawer_open_kitchen_tickets")
                                          : QStringLiteral("shell_drawer_open"));
     delete shell.data();
@@ -416,6 +417,7 @@ TEST_F(ShellTest, ThePrinterChooserLoadsOffersToConnectAndChooses) {
                                 QStringLiteral("Máy in quầy lễ tân (127.0.0.2)")}));
   EXPECT_EQ(list->currentIndex(), 0);
   EXPECT_EQ(list->width(), 298);
+  EXPECT_EQ(unnamedControls(shell->appBar()), QStringList());
   EXPECT_EQ(home().printerMainSelect, DemoData::mainPrinter(0));
 
   // Choosing another one, and a tick later the list still stands as chosen.

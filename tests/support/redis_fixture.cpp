@@ -10,6 +10,8 @@
 #include <hiredis/hiredis.h>
 #include <signal.h>
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -76,38 +78,33 @@ void RedisFixture::stop() {
   client_.reset();
   if (!process_) return;
   if (process_->state() != QProcess::NotRunning) {
-    process_->terminate();
+    if (frozen_)
+      process_->kill();  // a frozen server takes no SIGTERM before SIGCONT
+    else
+      process_->terminate();
     if (!process_->waitForFinished(5000)) {
       process_->kill();
       process_->waitForFinished(5000);
     }
   }
   process_.reset();
+  frozen_ = false;
 }
 
 void RedisFixture::kill() {
   client_.reset();
   if (!process_) return;
   if (process_->state() != QProcess::NotRunning) {
-    ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);  // a frozen one must be able to die
-    process_->kill();
+    process_->kill();  // SIGKILL reaches a frozen server too
     process_->waitForFinished(5000);
   }
   process_.reset();
-}
-
-void RedisFixture::freeze() {
-  client_.reset();
-  if (isRunning()) ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP);
-}
-
-void RedisFixture::thaw() {
-  if (isRunning()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+  frozen_ = false;
 }
 
 QList<qint64> RedisFixture::subscriberIds() const {
   QList<qint64> ids;
-  Context c = isRunning() ? connectTo(port_) : nullptr;
+  Context c = isRunning() && !frozen_ ? connectTo(port_) : nullptr;
   if (!c) return ids;
   auto* reply = static_cast<redisReply*>(redisCommand(c.get(), "CLIENT LIST TYPE pubsub"));
   if (reply && reply->type == REDIS_REPLY_STRING) {
@@ -121,8 +118,22 @@ QList<qint64> RedisFixture::subscriberIds() const {
 
 bool RedisFixture::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+void RedisFixture::freeze() {
+  if (!isRunning() || frozen_) return;
+  client_.reset();  // its next command would wait for the frozen server
+  if (::kill(static_cast<pid_t>(process_->processId()), SIGSTOP) != 0)
+    throw std::runtime_error("redis-server could not be stopped");
+  frozen_ = true;
+}
+
+void RedisFixture::thaw() {
+  if (!frozen_) return;
+  ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+  frozen_ = false;
+}
+
 qint64 RedisFixture::integerCommand(const QList<QByteArray>& parts) const {
-  if (!isRunning()) return -1;
+  if (!isRunning() || frozen_) return -1;
   if (!client_) {
     Context c = connectTo(port_);
     if (!c) return -1;

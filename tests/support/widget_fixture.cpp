@@ -5,6 +5,11 @@
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +71,22 @@ QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
     if (button->isVisible() && button->text() == text) return button;
   }
   return nullptr;
+}
+
+QStringList unnamedControls(QWidget* root) {
+  QStringList unnamed;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w);
+    if (!control || !w->isVisible()) continue;
+    // The icons a line edit draws in front of its text are decoration, not controls.
+    if (qobject_cast<QLineEdit*>(w->parentWidget()) && w->focusPolicy() == Qt::NoFocus) continue;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+  }
+  return unnamed;
 }
 
 void click(QWidget* widget) {

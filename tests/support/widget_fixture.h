@@ -27,6 +27,9 @@ namespace qzx {
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 namespace widget_test {
 
@@ -46,6 +49,9 @@ QStringList visibleTexts(QWidget* root);
 // The visible button below root whose text is exactly `text`.
 QAbstractButton* buttonWithText(QWidget* root, const QString& text);
 void click(QWidget* widget);
+// The visible controls below root that a user can press, type into or choose from but that an
+// accessibility client finds without a name (class and object name of each).
+QStringList unnamedControls(QWidget* root);
 
 // A fake handler on a plugin channel: records every call and answers through `answer`.
 class FakeChannel {

@@ -56,6 +56,7 @@ TEST_F(ConfigPageTest, TheChooserShowsItsErrorAndReloadsOnRetry) {
   QWidget* error = findVisible(page->body(), QStringLiteral("AppErrorSimpleWidget"));
   EXPECT_TRUE(visibleTexts(error).contains(QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
   saveScreenshot(&frame(), QStringLiteral("config_screen_chooser"));
+  EXPECT_EQ(unnamedControls(page), QStringList());
   QPointer<QWidget> before(error);
   click(error->findChild<QWidget*>(QStringLiteral("retryButton")));
   spinTurns();
@@ -114,6 +115,7 @@ TEST_F(ConfigPageTest, OnlyTheRightCodeOpensTheManualForm) {
     if (c.mode == 2) {
       EXPECT_EQ(navigator()->topContent(), page);
       EXPECT_NE(addressField(page), nullptr);
+      EXPECT_EQ(unnamedControls(page), QStringList());
     } else {
       auto* message = qobject_cast<DialogCard*>(navigator()->topContent());
       ASSERT_NE(message, nullptr);

@@ -3,7 +3,9 @@
 
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/widget_screen_context.h"
-#include "features/widgets/app_placeholders.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/app_error_simple_widget.h"
+#include "features/widgets/app_loading_simple_widget.h"
 #include "features/pages/dashboard/choice_printer_location_dialog.h"
 #include "support/await_task.h"
 #include "support/demo_data.h"
@@ -158,18 +160,20 @@ TEST_F(DialogTest, NoDialogClosesFromATapOutsideOrTheEscapeKey) {
     std::function<void()> open;
   };
   std::vector<QCoro::Task<>> running;
+  ProcessingHandle processing;
   const Opening openings[] = {
       {"confirm", [&] { running.push_back([](QWidget* p) -> QCoro::Task<> { co_await showConfirmAction(p, QStringLiteral("?")); }(place())); }},
       {"message", [&] { running.push_back(showMessage(place(), QStringLiteral("Đã lưu"))); }},
       {"code", [&] { running.push_back([](QWidget* p) -> QCoro::Task<> { co_await showConfirmInputDialog(p); }(place())); }},
       {"image", [&] { running.push_back(showImageDialog(place(), QStringLiteral("assets/images/login.png"))); }},
-      {"processing", [&] { showProcessing(place()); }},
+      {"processing", [&] { processing = showProcessing(place()); }},
   };
   for (const Opening& opening : openings) {
     SCOPED_TRACE(opening.name);
     opening.open();
     QWidget* dialog = topRoute();
     ASSERT_EQ(navigator()->routeCount(), 2);
+    EXPECT_EQ(unnamedControls(dialog), QStringList());
     tryToCloseFromOutside(dialog);
     EXPECT_EQ(navigator()->routeCount(), 2);
     EXPECT_EQ(topRoute(), dialog);
@@ -207,19 +211,52 @@ TEST_F(DialogTest, MessageShowsItsTextsAndCompletesOnlyWhenClosed) {
   }
 }
 
-TEST_F(DialogTest, ProcessingReturnsAtOnceAndStaysUntilItsOpenerPops) {
-  showProcessing(place());
+TEST_F(DialogTest, ProcessingReturnsAtOnceAndStaysUntilItsOpenerCloses) {
+  ProcessingHandle processing = showProcessing(place());
   auto* overlay = qobject_cast<ProcessingWidget*>(topRoute());
   ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(processing.isOpen());
   EXPECT_EQ(overlay->message(), QStringLiteral("Đang xử lý..."));
   EXPECT_TRUE(visibleTexts(overlay).contains(QStringLiteral("Đang xử lý...")));
   saveScreenshot(&frame(), QStringLiteral("dialog_processing"));
-  pop(place());
+  processing.close();
   spinTurns();
   EXPECT_EQ(navigator()->routeCount(), 1);
+  EXPECT_FALSE(processing.isOpen());
 
-  showProcessing(place(), QStringLiteral("Đang xác thực"));
-  EXPECT_EQ(qobject_cast<ProcessingWidget*>(topRoute())->message(), QStringLiteral("Đang xác thực"));
+  {
+    const ProcessingHandle scoped = showProcessing(place(), QStringLiteral("Đang xác thực"));
+    EXPECT_EQ(qobject_cast<ProcessingWidget*>(topRoute())->message(), QStringLiteral("Đang xác thực"));
+  }
+  spinTurns();
+  EXPECT_EQ(navigator()->routeCount(), 1) << "the overlay goes with its handle";
+}
+
+TEST_F(DialogTest, ProcessingClosesOnlyItsOwnRouteNeverTheOneAboveIt) {
+  ProcessingHandle processing = showProcessing(place());
+  QWidget* overlay = topRoute();
+  // A question asked while the work runs opens above the overlay.
+  auto question = showMessage(place(), QStringLiteral("Thử in lại?"));
+  QWidget* dialog = topRoute();
+  ASSERT_NE(dialog, overlay);
+  ASSERT_EQ(navigator()->routeCount(), 3);
+
+  processing.close();
+  spinTurns();
+  EXPECT_EQ(navigator()->routeCount(), 2);
+  EXPECT_EQ(topRoute(), dialog) << "the question stays open";
+  EXPECT_FALSE(question.isReady());
+
+  // A route closed by someone else leaves the handle with nothing to close.
+  ProcessingHandle second = showProcessing(place());
+  navigator()->popRoute();
+  spinTurns();
+  EXPECT_FALSE(second.isOpen());
+  second.close();
+  EXPECT_EQ(topRoute(), dialog);
+  click(buttonWithText(dialog, QStringLiteral("Xác nhận")));
+  awaitTask(std::move(question));
+  EXPECT_EQ(navigator()->routeCount(), 1);
 }
 
 TEST_F(DialogTest, SecurityCodeAnswersTheTrimmedTextOrNothing) {

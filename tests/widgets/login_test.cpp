@@ -14,6 +14,8 @@
 #include "support/fake_pos_server.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessible>
+
 using namespace qzx;
 
 using namespace widget_test;
@@ -165,6 +167,13 @@ class LoginPageTest : public LoginTest {
   LoginPage* page = nullptr;
   QStringList routes;
 };
+
+TEST_F(LoginPageTest, EveryControlHasANameForAccessibilityClients) {
+  ASSERT_TRUE(spinUntil([&] { return !page->devices()->shownTexts().isEmpty(); }));
+  EXPECT_EQ(unnamedControls(page), QStringList());
+  QAccessibleInterface* settings = QAccessible::queryAccessibleInterface(page->settingsButton());
+  EXPECT_EQ(settings->text(QAccessible::Name), QStringLiteral("Cấu hình máy chủ"));
+}
 
 TEST_F(LoginPageTest, EmptyFieldsOpenAndCloseTheOverlayThenShowTheMessage) {
   click(page->loginButton());

@@ -6,6 +6,12 @@
 
 #include <hiredis/hiredis.h>
 
+#if defined(Q_OS_UNIX)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace qzx {
 
 namespace {
@@ -34,9 +40,44 @@ struct ReplyDeleter {
   void operator()(redisReply* r) const { freeReplyObject(r); }
 };
 
+// The system's keepalive starts after two idle hours; a dead peer should be found in seconds.
+constexpr int kKeepAliveIdleSeconds = 10;
+constexpr int kKeepAliveIntervalSeconds = 5;
+constexpr int kKeepAliveProbes = 2;
+
+void enableKeepAlive(QTcpSocket* socket) {
+  socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#if defined(Q_OS_UNIX)
+  const auto fd = static_cast<int>(socket->socketDescriptor());
+  if (fd < 0) return;
+  auto set = [fd](int option, int value) { ::setsockopt(fd, IPPROTO_TCP, option, &value, sizeof value); };
+#if defined(TCP_KEEPIDLE)
+  set(TCP_KEEPIDLE, kKeepAliveIdleSeconds);
+#elif defined(TCP_KEEPALIVE)
+  set(TCP_KEEPALIVE, kKeepAliveIdleSeconds);
+#endif
+#if defined(TCP_KEEPINTVL)
+  set(TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
+#endif
+#if defined(TCP_KEEPCNT)
+  set(TCP_KEEPCNT, kKeepAliveProbes);
+#endif
+#endif
+}
+
+QString inMilliseconds(std::chrono::milliseconds limit) { return QString::number(limit.count()) + " ms"; }
+
 }  // namespace
 
-RedisSubscriber::RedisSubscriber(QObject* parent) : QObject(parent) {}
+RedisSubscriber::RedisSubscriber(QObject* parent) : RedisSubscriber(Limits{}, parent) {}
+
+RedisSubscriber::RedisSubscriber(Limits limits, QObject* parent) : QObject(parent), limits_(limits) {
+  attemptTimer_.setSingleShot(true);
+  connect(&attemptTimer_, &QTimer::timeout, this, &RedisSubscriber::onAttemptLimit);
+  connect(&pingTimer_, &QTimer::timeout, this, &RedisSubscriber::sendPing);
+  answerTimer_.setSingleShot(true);
+  connect(&answerTimer_, &QTimer::timeout, this, &RedisSubscriber::onSilent);
+}
 
 RedisSubscriber::~RedisSubscriber() { release(); }
 
@@ -55,6 +96,7 @@ void RedisSubscriber::open(const QString& host, qint64 port, const QByteArray& c
     QTimer::singleShot(0, this, [this, port] { finish(QStringLiteral("invalid port %1").arg(port), false); });
     return;
   }
+  attemptTimer_.start(limits_.attempt);
   reader_ = redisReaderCreate();
   socket_ = new QTcpSocket(this);
   connect(socket_, &QTcpSocket::connected, this, &RedisSubscriber::onConnected);
@@ -80,6 +122,7 @@ void RedisSubscriber::close() {
 void RedisSubscriber::onConnected() {
   if (phase_ != Phase::connecting) return;
   phase_ = Phase::subscribing;
+  enableKeepAlive(socket_);
   socket_->write(command({QByteArrayLiteral("SUBSCRIBE"), channel_}));
 }
 
@@ -87,6 +130,8 @@ void RedisSubscriber::onReadyRead() {
   if (!socket_ || !reader_) return;
   const QByteArray data = socket_->readAll();
   if (phase_ != Phase::subscribing && phase_ != Phase::subscribed) return;
+  // Bytes still arriving are no silence, even when the answer is behind a long message.
+  if (answerTimer_.isActive() && !data.isEmpty()) answerTimer_.start();
   if (redisReaderFeed(reader_, data.constData(), static_cast<size_t>(data.size())) != REDIS_OK) {
     finish(QString::fromUtf8(reader_->errstr), false);
     return;
@@ -110,16 +155,23 @@ void RedisSubscriber::onReadyRead() {
         finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
         return;
       }
+      if (scalarText(reply.get()).toLower() == "pong") answerTimer_.stop();
       continue;
     }
     QList<QByteArray> elements = arrayElements(reply.get());
     reply.reset();
+    if (phase_ == Phase::subscribed && !elements.isEmpty() && elements[0].toLower() == "pong") {
+      answerTimer_.stop();  // the answer to our own PING
+      continue;
+    }
     if (phase_ == Phase::subscribing) {
       if (elements.size() < 2 || elements[0].toLower() != "subscribe" || elements[1] != channel_) {
         finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
         return;
       }
       phase_ = Phase::subscribed;
+      attemptTimer_.stop();
+      pingTimer_.start(limits_.pingInterval);
       emit subscribed();
     } else {
       emit message(elements);
@@ -143,6 +195,24 @@ void RedisSubscriber::onDisconnected() {
     finish(QStringLiteral("connection closed before the subscription was confirmed"), false);
 }
 
+void RedisSubscriber::onAttemptLimit() {
+  if (phase_ == Phase::connecting)
+    finish(QStringLiteral("no connection within ") + inMilliseconds(limits_.attempt), false);
+  else if (phase_ == Phase::subscribing)
+    finish(QStringLiteral("the subscription was not confirmed within ") + inMilliseconds(limits_.attempt), false);
+}
+
+void RedisSubscriber::sendPing() {
+  if (phase_ != Phase::subscribed || !socket_ || answerTimer_.isActive()) return;
+  socket_->write(command({QByteArrayLiteral("PING")}));
+  answerTimer_.start(limits_.answer);
+}
+
+void RedisSubscriber::onSilent() {
+  if (phase_ != Phase::subscribed) return;
+  finish(QStringLiteral("the channel went silent: no answer to PING within ") + inMilliseconds(limits_.answer), false);
+}
+
 void RedisSubscriber::finish(const QString& error, bool ended) {
   if (phase_ == Phase::idle || phase_ == Phase::finished) return;
   const bool wasSubscribed = phase_ == Phase::subscribed;
@@ -157,6 +227,9 @@ void RedisSubscriber::finish(const QString& error, bool ended) {
 }
 
 void RedisSubscriber::release() {
+  attemptTimer_.stop();
+  pingTimer_.stop();
+  answerTimer_.stop();
   if (socket_) {
     QTcpSocket* socket = std::exchange(socket_, nullptr);
     disconnect(socket, nullptr, this, nullptr);

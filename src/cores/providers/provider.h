@@ -306,13 +306,18 @@ class ProviderContainer : public QObject {
   // Drops the value: a watched source is computed again at once, an unwatched one at its next use.
   void invalidate(const ProviderBase& provider);
 
-  // The state holder of a holder source. Read it while something watches the source: the holder
-  // of an AutoDispose source nobody watches is disposed at once (its operations publish nothing).
+  // The state holder of a holder source. An AutoDispose source must be watched while its holder
+  // is asked for (std::logic_error otherwise).
   template <class N>
   N& notifier(const NotifierProvider<N>& provider);
 
   // Whether the source currently lives in this container.
   bool exists(const ProviderBase& provider) const { return elements_.count(&provider) > 0; }
+  // Whether it lives and something watches or listens to it.
+  bool isWatched(const ProviderBase& provider) const {
+    const auto it = elements_.find(&provider);
+    return it != elements_.end() && it->second->hasListeners();
+  }
 
  private:
   friend class provider_detail::ElementBase;
@@ -617,6 +622,10 @@ class NotifierProvider : public SourceProvider<NotifierProvider<N>, provider_det
 
 template <class N>
 N& ProviderContainer::notifier(const NotifierProvider<N>& provider) {
+  // The holder of an AutoDispose source nobody watches would be made and disposed at once (a
+  // home holder would open and drop its Redis connection): a caller error, said loudly.
+  if (provider.lifetime() == ProviderLifetime::AutoDispose && !isWatched(provider))
+    throw std::logic_error(std::string("state holder asked while nothing watches its source: ") + provider.name());
   auto element = std::static_pointer_cast<provider_detail::NotifierElement<N>>(this->element(provider));
   N& holder = element->notifier();
   maybeDispose(*element);

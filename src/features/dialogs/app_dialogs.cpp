@@ -25,7 +25,7 @@ void addShadow(QWidget* widget) {
   auto* shadow = new QGraphicsDropShadowEffect(widget);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
+  shadow->setColor(QColor::fromRgba(AppColors::cardShadow));
   widget->setGraphicsEffect(shadow);
 }
 
@@ -57,6 +57,7 @@ class ImageDialog : public QWidget {
     column->addWidget(image);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(QStringLiteral("Đóng"));
     close->setIcon(AppIcons::icon(AppIcon::close, QColor::fromRgba(AppTextStyle::defaultColor)));
     close->setIconSize(QSize(Responsive::w(28), Responsive::w(28)));
     close->setAutoRaise(true);
@@ -141,6 +142,7 @@ ConfirmInputDialog::ConfirmInputDialog(QWidget* parent) : DialogCard(QStringLite
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("codeField"));
   field_->setPlaceholderText(QStringLiteral("Nhập mã bảo mật"));
+  field_->setAccessibleName(QStringLiteral("Mã bảo mật"));
   field_->setEchoMode(QLineEdit::Password);
   field_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   field_->setMinimumHeight(Responsive::w(44));
@@ -186,9 +188,25 @@ QCoro::Task<> showMessage(QWidget* place, QString message, QString title, QStrin
   co_await pushRoute(place, route);
 }
 
-void showProcessing(QWidget* place, const QString& message) {
-  // Returns at once: the task runs on by itself until its opener pops the overlay.
-  auto opened = pushRoute(place, RouteSpec{new ProcessingWidget(message), RouteKind::overlay});
+ProcessingHandle& ProcessingHandle::operator=(ProcessingHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    overlay_ = std::exchange(other.overlay_, nullptr);
+  }
+  return *this;
+}
+
+void ProcessingHandle::close() {
+  QPointer<QWidget> overlay = std::exchange(overlay_, nullptr);
+  if (!overlay) return;
+  if (Navigator* navigator = Navigator::of(overlay)) navigator->closeRoute(overlay);
+}
+
+ProcessingHandle showProcessing(QWidget* place, const QString& message) {
+  auto* overlay = new ProcessingWidget(message);
+  // The push completes when the route closes; nobody waits for that.
+  auto opened = pushRoute(place, RouteSpec{overlay, RouteKind::overlay});
+  return ProcessingHandle(overlay);
 }
 
 QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place) {

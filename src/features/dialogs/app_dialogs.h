@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -70,8 +71,27 @@ class ConfirmInputDialog : public DialogCard {
 QCoro::Task<std::optional<bool>> showConfirmAction(QWidget* place, QString message, ConfirmActionOptions options = {});
 QCoro::Task<> showMessage(QWidget* place, QString message, QString title = QStringLiteral("Thông báo"),
                           QString textAction = QStringLiteral("Xác nhận"));
-// Opens the overlay and returns at once; the opener pops it when the work ends.
-void showProcessing(QWidget* place, const QString& message = QStringLiteral("Đang xử lý..."));
+// The processing overlay of one opener. It closes only its own route, never what lies above it
+// (a question asked while the work runs stays open): at close(), or when the handle goes.
+class [[nodiscard]] ProcessingHandle {
+ public:
+  ProcessingHandle() = default;
+  explicit ProcessingHandle(QWidget* overlay) : overlay_(overlay) {}
+  ProcessingHandle(ProcessingHandle&& other) noexcept : overlay_(std::exchange(other.overlay_, nullptr)) {}
+  ProcessingHandle& operator=(ProcessingHandle&& other) noexcept;
+  ProcessingHandle(const ProcessingHandle&) = delete;
+  ProcessingHandle& operator=(const ProcessingHandle&) = delete;
+  ~ProcessingHandle() { close(); }
+
+  bool isOpen() const { return !overlay_.isNull(); }
+  void close();
+
+ private:
+  QPointer<QWidget> overlay_;
+};
+
+// Opens the overlay and returns at once with its handle.
+ProcessingHandle showProcessing(QWidget* place, const QString& message = QStringLiteral("Đang xử lý..."));
 // The entered code without surrounding blanks, or none for "Huỷ".
 QCoro::Task<std::optional<QString>> showConfirmInputDialog(QWidget* place);
 // Shows an image asset ("assets/images/..."); completes when closed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/widgets/filled_button.h"
+#include "configs/app_colors.h"
 
 #include <functional>
 #include <optional>
@@ -23,6 +24,6 @@ class ButtonCancelWidget : public FilledButton {
   explicit ButtonCancelWidget(QWidget* parent = nullptr);
 };
 
-inline constexpr QRgb kButtonGrey = 0xFF9E9E9E;
+inline constexpr QRgb kButtonGrey = AppColors::grey;
 
 }  // namespace qzx

@@ -1,4 +1,5 @@
 #include "features/navigation/navigator.h"
+#include "configs/app_colors.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -67,7 +68,7 @@ class RouteFrame : public QWidget {
       painter.fillRect(rect(), Qt::white);
       return;
     }
-    painter.fillRect(rect(), kind_ == RouteKind::dialog ? QColor(0, 0, 0, 138) : QColor(0, 0, 0, 40));
+    painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
   // A tap on the barrier closes nothing.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -201,33 +202,51 @@ QCoro::Task<QVariant> Navigator::pushRoute(RouteSpec route) {
   co_return co_await awaiter;
 }
 
-void Navigator::closeTop(const QVariant& result) {
-  if (routes_.size() <= 1) return;
-  Route route = std::move(routes_.back());
-  routes_.pop_back();
+void Navigator::closeAt(std::size_t index, const QVariant& result) {
+  if (index == 0 || index >= routes_.size()) return;
+  const bool wasTop = index + 1 == routes_.size();
+  Route route = std::move(routes_[index]);
+  routes_.erase(routes_.begin() + std::ptrdiff_t(index));
   if (route.content) disconnect(route.content, nullptr, this, nullptr);
   if (route.frame) {
     route.frame->hide();
     route.frame->deleteLater();
   }
   updateVisibility();
-  if (route.focusBeforeCover) {
-    route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
-  } else {
-    focusTop();
+  if (wasTop) {
+    if (route.focusBeforeCover) {
+      route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
+    } else {
+      focusTop();
+    }
+  } else if (index < routes_.size() && !routes_[index].focusBeforeCover) {
+    // The route above now covers what this one covered.
+    routes_[index].focusBeforeCover = route.focusBeforeCover;
   }
   if (route.completion) route.completion->complete(result);
 }
 
+bool Navigator::closeRoute(QWidget* content, QVariant result) {
+  if (!content) return false;
+  for (std::size_t i = 1; i < routes_.size(); ++i) {
+    if (routes_[i].content == content) {
+      closeAt(i, result);
+      emit routesChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Navigator::popRoute(QVariant result) {
   if (routes_.size() <= 1) return;
-  closeTop(result);
+  closeAt(routes_.size() - 1, result);
   emit routesChanged();
 }
 
 void Navigator::popToRootRoute() {
   if (routes_.size() <= 1) return;
-  while (routes_.size() > 1) closeTop(QVariant());
+  while (routes_.size() > 1) closeAt(routes_.size() - 1, QVariant());
   emit routesChanged();
 }
 

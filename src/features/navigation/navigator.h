@@ -50,6 +50,9 @@ class Navigator : public QWidget {
   void popRoute(QVariant result = {});
   // Closes routes until the first page is on top.
   void popToRootRoute();
+  // Closes the route that shows `content`, wherever it stands; the routes above it stay. False
+  // when no route (other than the first page) shows it.
+  bool closeRoute(QWidget* content, QVariant result = {});
 
   int routeCount() const { return int(routes_.size()); }
   // The content of the top route and of the route at index i (0 is the first page).
@@ -75,7 +78,7 @@ class Navigator : public QWidget {
   class RouteAwaiter;
 
   std::shared_ptr<Completion> addRoute(RouteSpec request);
-  void closeTop(const QVariant& result);
+  void closeAt(std::size_t index, const QVariant& result);
   void updateVisibility();
   void focusTop();
 

@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "cores/services/audio_service.h"
+#include "cores/services/detached_task.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr std::chrono::milliseconds kDoneDuration{1000};
 // The usual time a floating notice stays.
 constexpr std::chrono::milliseconds kWarringDuration{4000};
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kOrange = 0xFFFF9800;
 
 class DoneSnackBar : public QWidget {
  public:
@@ -120,7 +119,7 @@ WarringSnackBarWidget::WarringSnackBarWidget(int kind, QWidget* parent) : QWidge
   setObjectName(QStringLiteral("WarringSnackBarWidget"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const bool location = kind == 2;
-  const QColor color = QColor::fromRgba(location ? kOrange : kRed);
+  const QColor color = QColor::fromRgba(location ? AppColors::orange : AppColors::red);
   QString text;
   if (kind == 1) text = QStringLiteral("Có yêu cầu huỷ món mới!");
   if (kind == 2) text = QStringLiteral("Có món cần xác nhận khu vực");
@@ -136,7 +135,7 @@ WarringSnackBarWidget::WarringSnackBarWidget(int kind, QWidget* parent) : QWidge
   auto* shadow = new QGraphicsDropShadowEffect(card);
   shadow->setBlurRadius(12);
   shadow->setOffset(0, 2);
-  shadow->setColor(QColor(0, 0, 0, 70));
+  shadow->setColor(QColor::fromRgba(AppColors::noticeShadow));
   card->setGraphicsEffect(shadow);
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(Responsive::w(16), Responsive::w(12), Responsive::w(20), Responsive::w(12));
@@ -160,9 +159,9 @@ void WarringSnackBarWidget::showEvent(QShowEvent* event) {
   played_ = true;
   // Not awaited; a sound that cannot play is not heard.
   if (kind_ == 1) {
-    auto sound = AudioService::instance().playWarningCancel();
+    startTask(AudioService::instance().playWarningCancel(), "Âm thanh yêu cầu huỷ");
   } else if (kind_ == 2) {
-    auto sound = AudioService::instance().playConfirmLocation();
+    startTask(AudioService::instance().playConfirmLocation(), "Âm thanh chọn vị trí");
   }
 }
 

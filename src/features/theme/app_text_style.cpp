@@ -2,6 +2,7 @@
 
 #include "features/theme/responsive.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -53,6 +54,15 @@ void rescale(QWidget* widget) {
   QFont f = widget->font();
   f.setPixelSize(Responsive::sp(size.toDouble()));
   widget->setFont(f);
+}
+
+QLabel* messageLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QStringLiteral("placeholderMessage"));
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  apply(label, regular());
+  return label;
 }
 
 }  // namespace AppTextStyle

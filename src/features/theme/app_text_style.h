@@ -1,11 +1,15 @@
 #pragma once
 
+#include "configs/app_colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRgb>
+#include <QString>
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace qzx {
@@ -14,12 +18,12 @@ namespace qzx {
 struct TextStyle {
   int weight = 400;
   double size = 14;
-  QColor color = QColor::fromRgba(0xFF323643);
+  QColor color = QColor::fromRgba(AppColors::textDefault);
 };
 
 namespace AppTextStyle {
 
-inline constexpr QRgb defaultColor = 0xFF323643;
+inline constexpr QRgb defaultColor = AppColors::textDefault;
 inline const char* const kFamily = "Open Sans";
 
 TextStyle regular(std::optional<QColor> color = std::nullopt, std::optional<double> size = std::nullopt);
@@ -34,6 +38,9 @@ QFont font(const TextStyle& style);
 void apply(QWidget* widget, const TextStyle& style);
 // Re-applies a remembered size at the current scale; nothing for a widget without a style.
 void rescale(QWidget* widget);
+
+// The message line of the placeholders: regular style, centred, wrapping.
+QLabel* messageLabel(const QString& text);
 
 }  // namespace AppTextStyle
 

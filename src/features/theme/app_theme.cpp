@@ -31,12 +31,13 @@ QString styleSheet() {
   // Colours only: sizes follow the responsive scale and are set in code.
   return QStringLiteral(
              "QLineEdit { background: %1; border: none; border-radius: 6px; padding: 0 8px;"
-             " color: #323643; lineedit-password-character: 8226; }"
+             " color: %2; lineedit-password-character: 8226; }"
              "QAbstractScrollArea { background: transparent; border: none; }"
              "QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
              "QScrollArea > QWidget > QWidget { background: transparent; }"
-             "QToolTip { color: white; background: #616161; border: none; padding: 4px; }")
-      .arg(QColor::fromRgba(AppColors::inputFill).name());
+             "QToolTip { color: white; background: %3; border: none; padding: 4px; }")
+      .arg(QColor::fromRgba(AppColors::inputFill).name(), QColor::fromRgba(AppColors::textDefault).name(),
+           QColor::fromRgba(AppColors::grey700).name());
 }
 
 void apply(QWidget* root) {

@@ -40,7 +40,7 @@ void AppBarWidget::setBackground(QColor color) {
 }
 
 IconButton* AppBarWidget::addBackButton() {
-  auto* back = new IconButton(AppIcon::back, Qt::white);
+  auto* back = new IconButton(AppIcon::back, Qt::white, QStringLiteral("Quay lại"));
   back->setObjectName(QStringLiteral("backButton"));
   connect(back, &QToolButton::clicked, this, [this] { pop(this); });
   setLeading(back);
@@ -57,7 +57,7 @@ void AppBarWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), background_);
   // A soft line under the bar.
-  painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0, 0, 0, 40));
+  painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(AppColors::barEdge));
 }
 
 }  // namespace qzx

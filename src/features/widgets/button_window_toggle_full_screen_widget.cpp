@@ -9,11 +9,12 @@ namespace qzx {
 
 ButtonWindowToggleFullScreenWidget::ButtonWindowToggleFullScreenWidget(ProviderContainer& container, QColor color,
                                                                        QWidget* parent)
-    : IconButton(AppIcon::fullscreen, color, 24, parent), container_(container), color_(color) {
+    : IconButton(AppIcon::fullscreen, color, QStringLiteral("Toàn màn hình"), 24, parent), container_(container), color_(color) {
   setObjectName(QStringLiteral("ButtonWindowToggleFullScreenWidget"));
   container.watch(windowFullScreenProvider, this, [this](const AsyncValue<bool>& state) {
     fullScreen_ = state.state() == AsyncState::Data && *state.valueOrNone();
     setGlyph(fullScreen_ ? AppIcon::fullscreenExit : AppIcon::fullscreen, color_);
+    setAccessibleName(fullScreen_ ? QStringLiteral("Thoát toàn màn hình") : QStringLiteral("Toàn màn hình"));
   });
   connect(this, &QToolButton::clicked, this, [this] { toggle(); });
 }

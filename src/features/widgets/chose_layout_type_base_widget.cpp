@@ -8,7 +8,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr QRgb kGrey = AppColors::grey;
 }
 
 ChoseLayoutTypeBaseWidget::ChoseLayoutTypeBaseWidget(LayoutViewListType current,
@@ -19,9 +19,9 @@ ChoseLayoutTypeBaseWidget::ChoseLayoutTypeBaseWidget(LayoutViewListType current,
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  horizontal_ = new IconButton(AppIcon::horizontalDistribute, QColor::fromRgba(kGrey));
+  horizontal_ = new IconButton(AppIcon::horizontalDistribute, QColor::fromRgba(kGrey), QStringLiteral("Xếp một hàng ngang"));
   horizontal_->setObjectName(QStringLiteral("listviewHorizontalButton"));
-  grid_ = new IconButton(AppIcon::grid, QColor::fromRgba(kGrey));
+  grid_ = new IconButton(AppIcon::grid, QColor::fromRgba(kGrey), QStringLiteral("Xếp dạng lưới"));
   grid_->setObjectName(QStringLiteral("customGridViewButton"));
   for (auto [button, type] : {std::pair{horizontal_, LayoutViewListType::listviewHorizontal},
                               std::pair{grid_, LayoutViewListType::customGridView}}) {

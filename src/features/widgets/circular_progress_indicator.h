@@ -1,5 +1,7 @@
 #pragma once
 
+#include "configs/app_colors.h"
+
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
@@ -10,7 +12,7 @@ namespace qzx {
 class CircularProgressIndicator : public QWidget {
   Q_OBJECT
  public:
-  explicit CircularProgressIndicator(double sizeUnits = 36, QColor color = QColor::fromRgba(0xFF04683F),
+  explicit CircularProgressIndicator(double sizeUnits = 36, QColor color = QColor::fromRgba(AppColors::primary),
                                      QWidget* parent = nullptr);
   QSize sizeHint() const override;
 

@@ -1,18 +1,22 @@
 #include "features/widgets/icon_button.h"
 
+#include "configs/app_colors.h"
 #include "features/theme/responsive.h"
 
 namespace qzx {
 
-IconButton::IconButton(AppIcon glyph, QColor color, double sizeUnits, QWidget* parent)
+IconButton::IconButton(AppIcon glyph, QColor color, const QString& name, double sizeUnits, QWidget* parent)
     : QToolButton(parent), glyph_(glyph), color_(color), sizeUnits_(sizeUnits) {
+  setAccessibleName(name);
   setAutoRaise(true);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: %1px; }"
-                               "QToolButton:hover { background: rgba(0,0,0,20); }"
-                               "QToolButton:pressed { background: rgba(0,0,0,40); }")
-                    .arg(Responsive::w(sizeUnits + 16) / 2));
+                               "QToolButton:hover { background: %2; }"
+                               "QToolButton:pressed { background: %3; }")
+                    .arg(Responsive::w(sizeUnits + 16) / 2)
+                    .arg(QColor::fromRgba(AppColors::hoverShade).name(QColor::HexArgb),
+                         QColor::fromRgba(AppColors::pressedShade).name(QColor::HexArgb)));
   const int side = Responsive::w(sizeUnits);
   setIconSize(QSize(side, side));
   setFixedSize(side + Responsive::w(16), side + Responsive::w(16));

@@ -10,7 +10,8 @@ namespace qzx {
 class IconButton : public QToolButton {
   Q_OBJECT
  public:
-  IconButton(AppIcon glyph, QColor color, double sizeUnits = 24, QWidget* parent = nullptr);
+  // `name` is what an accessibility client reads for the icon (the button shows no text).
+  IconButton(AppIcon glyph, QColor color, const QString& name, double sizeUnits = 24, QWidget* parent = nullptr);
   void setGlyph(AppIcon glyph, QColor color);
   AppIcon glyph() const { return glyph_; }
   QColor color() const { return color_; }

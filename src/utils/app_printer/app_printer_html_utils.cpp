@@ -17,7 +17,6 @@ namespace {
 
 QString esc(const QString& text) { return text.toHtmlEscaped(); }  // & < > "
 
-QString tableNameOf(const LineItemModel& line) { return line.table ? line.table->name : QString(); }
 
 AppException imageError() { return AppException::withText(QStringLiteral("Lỗi tải ảnh bill")); }
 

@@ -12,8 +12,6 @@ namespace qzx {
 
 namespace {
 
-QString tableNameOf(const LineItemModel& line) { return line.table ? line.table->name : QString(); }
-
 PosStyles styles(PosAlign align, bool bold = false, int width = 1, int height = 1) {
   PosStyles s;
   s.align = align;

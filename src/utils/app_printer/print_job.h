@@ -17,6 +17,9 @@
 
 namespace qzx {
 
+// The table name a ticket is printed for; empty for a line without a table.
+inline QString tableNameOf(const LineItemModel& line) { return line.table ? line.table->name : QString(); }
+
 namespace print_job {
 
 // One printer and its tickets; each ticket covers some of the job's lines (by position).

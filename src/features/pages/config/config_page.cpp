@@ -11,12 +11,14 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
-#include "features/widgets/app_placeholders.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/icon_button.h"
-#include "features/widgets/simple_widgets.h"
 #include "features/widgets/switch_box.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/app_error_simple_widget.h"
+#include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/title_simple_widget.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -79,6 +81,7 @@ ManualConfigWidget::ManualConfigWidget(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("addressField"));
+  field_->setAccessibleName(QStringLiteral("Địa chỉ máy chủ"));
   field_->setMinimumHeight(Responsive::w(48));
   AppTextStyle::apply(field_, AppTextStyle::regular());
   column->addWidget(field_);
@@ -121,7 +124,7 @@ ConfigPage::ConfigPage(ProviderContainer& container, QWidget* parent) : QWidget(
   column->setSpacing(0);
   appBar_ = new AppBarWidget(QStringLiteral("Thiết lập cấu hình"));
   appBar_->addBackButton();
-  pencil_ = new IconButton(AppIcon::editOutline, Qt::white);
+  pencil_ = new IconButton(AppIcon::editOutline, Qt::white, QStringLiteral("Nhập địa chỉ máy chủ"));
   pencil_->setObjectName(QStringLiteral("pencilButton"));
   connect(pencil_, &QToolButton::clicked, this, [this] { onPencil(); });
   appBar_->addAction(pencil_);

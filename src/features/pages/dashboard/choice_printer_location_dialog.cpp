@@ -7,9 +7,11 @@
 #include "features/navigation/navigator.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
-#include "features/widgets/app_placeholders.h"
 #include "features/widgets/switch_box.h"
 #include "features/widgets/virtual_scroll_area.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/app_error_simple_widget.h"
+#include "features/widgets/app_loading_simple_widget.h"
 
 #include <QButtonGroup>
 #include <QPushButton>

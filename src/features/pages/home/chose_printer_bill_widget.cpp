@@ -1,13 +1,15 @@
 #include "features/pages/home/chose_printer_bill_widget.h"
 
+#include "configs/app_colors.h"
+#include "cores/services/detached_task.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
-#include "features/widgets/app_placeholders.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
+#include "features/widgets/app_loading_line_widget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +18,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kOrange = 0xFFFF9800;
+constexpr QRgb kOrange = AppColors::orange;
 }  // namespace
 
 ChosePrinterBillWidget::ChosePrinterBillWidget(ProviderContainer& container, QWidget* parent)
@@ -76,7 +78,7 @@ void ChosePrinterBillWidget::show(Shows shows, const QList<PrinterModel>& printe
       layout->addWidget(text);
       auto* connectButton =
           new FilledButton(QStringLiteral("Bấm để kết nối"), QColor::fromRgba(kOrange), Qt::white);
-      connectButton->setAction([this] { auto loading = container_.notifier(homeProvider).getPrinterMain(); });
+      connectButton->setAction([this] { startTask(container_.notifier(homeProvider).getPrinterMain(), "Máy in chính"); });
       layout->addWidget(connectButton);
       box_->setContent(row);
       break;
@@ -93,14 +95,15 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(Responsive::w(4));
-  auto* reload = new IconButton(AppIcon::refresh, Qt::white, 22);
+  auto* reload = new IconButton(AppIcon::refresh, Qt::white, QStringLiteral("Nhấn để tải lại"), 22);
   reload->setObjectName(QStringLiteral("reloadPrinters"));
   reload->setToolTip(QStringLiteral("Nhấn để tải lại"));
   connect(reload, &QToolButton::clicked, this,
-          [this] { auto loading = container_.notifier(homeProvider).getPrinterMain(); });
+          [this] { startTask(container_.notifier(homeProvider).getPrinterMain(), "Máy in chính"); });
   layout->addWidget(reload);
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("printerMainList"));
+  list->setAccessibleName(QStringLiteral("Máy in chính"));
   list->setFixedWidth(Responsive::w(298));
   AppTextStyle::apply(list, AppTextStyle::regular());
   for (const PrinterModel& printer : printers)

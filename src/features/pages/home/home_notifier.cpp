@@ -1,6 +1,7 @@
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_state.h"
 
+#include "cores/services/detached_task.h"
 #include "cores/network/redis_subscriber.h"
 #include "cores/network/repositories/line_item_repository.h"
 #include "features/providers/app_providers.h"
@@ -130,7 +131,7 @@ void HomeNotifier::listenRedisChannel() {
   reconnectTimer_.stop();
   dropSubscriber();
 
-  auto* subscriber = new RedisSubscriber(this);
+  auto* subscriber = new RedisSubscriber(options_.channelLimits, this);
   subscriber_ = subscriber;
   connect(subscriber, &RedisSubscriber::subscribed, this, &HomeNotifier::onSubscribed);
   connect(subscriber, &RedisSubscriber::failed, this, [this] { reconnectRedis(); });
@@ -273,7 +274,7 @@ void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
     return;
   }
   if (!value.hasValue()) return;
-  auto pass = autoPrintPass(*value.valueOrNone());  // runs on by itself; it catches its own errors
+  startTask(autoPrintPass(*value.valueOrNone()), "In tự động");
 }
 
 namespace {

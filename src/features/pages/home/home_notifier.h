@@ -5,6 +5,7 @@
 // dishes automatically on a manager's station of a ticket-printing restaurant, and loads the
 // main bill printers.
 
+#include "cores/network/redis_subscriber.h"
 #include "cores/network/repositories/printer_repository.h"
 #include "cores/network/responses/responses.h"
 #include "cores/providers/provider.h"
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace qzx {
-
-class RedisSubscriber;
 
 // What the automatic pass did in this run; kept beside the order data, so the holder of the next
 // login sees it too.
@@ -44,6 +43,8 @@ class HomeNotifier : public StateNotifier<HomeState> {
   struct Options {
     // Wait after a failed attempt or a lost channel before the next attempt.
     std::chrono::milliseconds reconnectDelay{std::chrono::seconds(5)};
+    // Each attempt's time limit and the PING that notices a channel gone silent.
+    RedisSubscriber::Limits channelLimits;
     // While the channel is down, the overview data set is reloaded once this many whole seconds
     // have passed since the last automatic-print pass or polling reload.
     std::chrono::seconds pollingInterval{60};

@@ -5,7 +5,9 @@
 #include "features/providers/app_providers.h"
 #include "cores/services/audio_service.h"
 #include "cores/storage/local_storage.h"
+#include "cores/services/detached_task.h"
 #include "features/dialogs/app_dialogs.h"
+#include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
@@ -37,10 +39,10 @@ namespace qzx {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF4CAF50;
-constexpr QRgb kBlue = 0xFF2196F3;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kLogoutRed = 0xFFD32F2F;
+constexpr QRgb kGreen = AppColors::green;
+constexpr QRgb kBlue = AppColors::blue;
+constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kLogoutRed = AppColors::red700;
 constexpr double kDrawerUnits = 304;
 constexpr double kPictureRadiusUnits = 32;
 
@@ -89,7 +91,7 @@ QFrame* divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: #1F000000; border: none;"));
+  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
   return line;
 }
 
@@ -111,7 +113,7 @@ class DrawerScrim : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), QColor::fromRgba(AppColors::dialogBarrier));
   }
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
@@ -154,7 +156,7 @@ void MenuLineHomeWidget::paintEvent(QPaintEvent*) {
     tint.setAlphaF(0.05);
     painter.fillRect(rect(), tint);
   } else if (underMouse()) {
-    painter.fillRect(rect(), QColor(0, 0, 0, 10));
+    painter.fillRect(rect(), QColor::fromRgba(AppColors::lineHoverShade));
   }
   const int icon = Responsive::w(24);
   const int left = Responsive::w(16);
@@ -235,7 +237,7 @@ void ProfilePictureWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QColor::fromRgba(AppColors::primary));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("QZX"));
   } else {
-    painter.fillPath(clip, QColor(255, 255, 255, 60));
+    painter.fillPath(clip, QColor::fromRgba(AppColors::pictureLoadingShade));
   }
 }
 
@@ -344,21 +346,23 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   column->addWidget(divider());
   auto* help = new MenuLineHomeWidget(AppIcon::help, QColor::fromRgba(kGrey), QStringLiteral("Trợ giúp"), std::nullopt);
   connect(help, &QAbstractButton::clicked, this, [this] {
-    auto page = push(this, new MissingPagePlaceholder(QStringLiteral("Trợ giúp"), QStringLiteral("Help screen"),
-                                                      QStringLiteral("HelpPage")));
+    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Trợ giúp"), QStringLiteral("Help screen"),
+                                                    QStringLiteral("HelpPage"))),
+              "Mở trợ giúp");
   });
   column->addWidget(help);
   auto* settings = new MenuLineHomeWidget(AppIcon::settings, QColor::fromRgba(AppTextStyle::defaultColor),
                                           QStringLiteral("Cài đặt"), std::nullopt);
   connect(settings, &QAbstractButton::clicked, this, [this] {
-    auto page = push(this, new MissingPagePlaceholder(QStringLiteral("Cài đặt"), QStringLiteral("Settings screen"),
-                                                      QStringLiteral("SettingsPage")));
+    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Cài đặt"), QStringLiteral("Settings screen"),
+                                                    QStringLiteral("SettingsPage"))),
+              "Mở cài đặt");
   });
   column->addWidget(settings);
   column->addWidget(divider());
   auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),
                                             std::nullopt);
-  connect(logoutLine, &QAbstractButton::clicked, this, [this] { auto running = logout(); });
+  connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
   column->addWidget(divider());
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
@@ -407,7 +411,7 @@ HomePage::HomePage(ProviderContainer& container, Options options, QWidget* paren
   column->setSpacing(0);
 
   appBar_ = new AppBarWidget(appConfig().title);
-  auto* menu = new IconButton(AppIcon::menu, Qt::white);
+  auto* menu = new IconButton(AppIcon::menu, Qt::white, QStringLiteral("Mở menu"));
   menu->setObjectName(QStringLiteral("drawerButton"));
   connect(menu, &QToolButton::clicked, this, &HomePage::openDrawer);
   appBar_->setLeading(menu);
@@ -439,18 +443,15 @@ HomePage::HomePage(ProviderContainer& container, Options options, QWidget* paren
 
   // The first read makes the holder, which opens the real-time channel at once.
   container.watch(homeProvider.select(&HomeState::pageIndex), this, [this](PageIndexHome page) { showPage(page); });
-  container.listen(homeProvider.select(&HomeState::realtimeEvent), this,
-                   [this](HomeRealtimeEvent, HomeRealtimeEvent event) {
-                     switch (event) {
-                       case HomeRealtimeEvent::normal: break;
-                       case HomeRealtimeEvent::noticeCancel: showWarringSnackBar(this, 1); break;
-                       case HomeRealtimeEvent::noticeDishLocation: showWarringSnackBar(this, 2); break;
-                       case HomeRealtimeEvent::noticeKitchenDone: {
-                         auto sound = AudioService::instance().playKitchenDone();
-                         break;
-                       }
-                     }
-                   });
+  QPointer<HomePage> self(this);
+  EventPresenter::present(
+      container, homeProvider, &HomeState::realtimeEvent, this,
+      {
+          {HomeRealtimeEvent::noticeCancel, show::nothing().then([self] { showWarringSnackBar(self, 1); })},
+          {HomeRealtimeEvent::noticeDishLocation, show::nothing().then([self] { showWarringSnackBar(self, 2); })},
+          {HomeRealtimeEvent::noticeKitchenDone,
+           show::nothing().then([] { startTask(AudioService::instance().playKitchenDone(), "Âm thanh bếp xong"); })},
+      });
 }
 
 // The timer is a member: it stops with the shell.
@@ -463,13 +464,30 @@ void HomePage::showPage(PageIndexHome page) {
   appBar_->setTitle(appConfig().title + QString::fromUtf8(look.title));
   appBar_->setBackground(QColor::fromRgba(look.bar));
   printerChooser_->setVisible(page == PageIndexHome::finish);
-  body_->setContent(new MissingPagePlaceholder(container_, page));
+  body_->setContent(pageBody(page));
+}
+
+QWidget* HomePage::pageBody(PageIndexHome page) {
+  switch (page) {
+    case PageIndexHome::dashboard:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::cooking:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::finish:
+      return new MissingPagePlaceholder(container_, page);
+
+    case PageIndexHome::dishControl:
+      return new MissingPagePlaceholder(container_, page);
+  }
+  return new MissingPagePlaceholder(container_, page);
 }
 
 void HomePage::start() {
   HomeNotifier& home = container_.notifier(homeProvider);
   home.init();
-  auto printers = home.getPrinterMain();
+  startTask(home.getPrinterMain(), "Máy in chính");
   home.listenAutoPrint();
   tick_.start();
 }

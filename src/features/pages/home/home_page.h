@@ -153,6 +153,8 @@ class HomePage : public QWidget {
 
  private:
   void showPage(PageIndexHome page);
+  // A new body for the page.
+  QWidget* pageBody(PageIndexHome page);
   void start();
   void placeDrawer();
 

@@ -1,5 +1,6 @@
 #include "features/pages/home/home_placeholders.h"
 
+#include "configs/app_colors.h"
 #include "features/providers/app_providers.h"
 #include "features/pages/home/home_state.h"
 #include "features/theme/app_text_style.h"
@@ -87,7 +88,7 @@ void MissingPagePlaceholder::build(const QString& what) {
   data_ = new QLabel;
   data_->setObjectName(QStringLiteral("missingData"));
   data_->setAlignment(Qt::AlignCenter);
-  AppTextStyle::apply(data_, AppTextStyle::regular(QColor::fromRgba(0xFF757575)));
+  AppTextStyle::apply(data_, AppTextStyle::regular(QColor::fromRgba(AppColors::dimText)));
   column->addWidget(data_);
   column->addStretch(1);
 }

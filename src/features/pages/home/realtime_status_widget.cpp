@@ -1,5 +1,6 @@
 #include "features/pages/home/realtime_status_widget.h"
 
+#include "configs/app_colors.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/responsive.h"
@@ -9,8 +10,8 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kGreen700 = 0xFF388E3C;
-constexpr QRgb kRed700 = 0xFFD32F2F;
+constexpr QRgb kGreen700 = AppColors::green700;
+constexpr QRgb kRed700 = AppColors::red700;
 constexpr double kIconUnits = 20;
 constexpr double kBadgeUnits = 32;
 }  // namespace
@@ -19,6 +20,7 @@ RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget
     : QAbstractButton(parent), container_(container) {
   setObjectName(QStringLiteral("RealTimeStatusWidget"));
   setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
+  setAccessibleName(toolTip());
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
   container.watch(homeProvider, this, [this](const HomeState& state) {

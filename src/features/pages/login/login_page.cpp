@@ -2,8 +2,11 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
+#include "features/providers/app_providers.h"
+#include "cores/services/detached_task.h"
 #include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
+#include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"
@@ -31,10 +34,10 @@ namespace qzx {
 
 namespace {
 
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kDimText = 0xFF757575;
-constexpr QRgb kBannerFill = 0xFFF1F7F3;
+constexpr QRgb kRed = AppColors::red;
+constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kDimText = AppColors::dimText;
+constexpr QRgb kBannerFill = AppColors::bannerFill;
 
 // A column that scrolls when the window is too low for it, centred in its space.
 QScrollArea* centredScrollColumn(QWidget* content) {
@@ -103,6 +106,7 @@ class BannerLoginWidget : public QWidget {
 QLineEdit* loginField(const QString& hint, AppIcon glyph) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(hint);
+  field->setAccessibleName(hint);
   field->setMinimumHeight(Responsive::w(50));
   field->setClearButtonEnabled(false);
   field->addAction(AppIcons::icon(glyph, QColor::fromRgba(kDimText), Responsive::w(20)), QLineEdit::LeadingPosition);
@@ -144,7 +148,7 @@ void SelectRoleWidget::paintEvent(QPaintEvent*) {
     tint.setAlphaF(0.25);
     painter.fillPath(shape, tint);
   }
-  painter.setPen(QPen(selected_ ? accent : QColor::fromRgba(0xFFE0E0E0), 1));
+  painter.setPen(QPen(selected_ ? accent : QColor::fromRgba(AppColors::outline), 1));
   painter.drawPath(shape);
 
   const int radius = Responsive::w(9);
@@ -207,7 +211,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(Responsive::w(4));
             const QColor dim = QColor::fromRgba(kDimText);
-            auto* phone = new IconButton(AppIcon::phone, dim, 16);
+            auto* phone = new IconButton(AppIcon::phone, dim, QStringLiteral("Tải lại thông tin thiết bị"), 16);
             phone->setObjectName(QStringLiteral("deviceRefreshButton"));
             QObject::connect(phone, &QToolButton::clicked, box, [source] { source->refresh(deviceProvider); });
             line->addWidget(phone);
@@ -293,7 +297,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
   auto* fullScreen = new ButtonWindowToggleFullScreenWidget(container, QColor::fromRgba(AppColors::primary));
   stack->addWidget(fullScreen, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-  settings_ = new IconButton(AppIcon::settings, QColor::fromRgba(kRed), 26);
+  settings_ = new IconButton(AppIcon::settings, QColor::fromRgba(kRed), QStringLiteral("Cấu hình máy chủ"), 26);
   settings_->setObjectName(QStringLiteral("settingsButton"));
   stack->addWidget(settings_, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
@@ -303,33 +307,23 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   connect(password_, &QLineEdit::textChanged, this,
           [source](const QString& text) { source->notifier(loginProvider).changePassword(text.trimmed()); });
   connect(username_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(Qt::TabFocusReason); });
-  login_->setAction([this] { login(); });
-  connect(settings_, &QToolButton::clicked, this, [this, source] { push(this, new ConfigPage(*source)); });
+  login_->setAction([this] { startTask(login(), "Đăng nhập"); });
+  connect(settings_, &QToolButton::clicked, this,
+          [this, source] { startTask(push(this, new ConfigPage(*source)), "Mở cấu hình"); });
 
   // The push-message client is never started here, so this subscription hears nothing.
   afterFirstFrame(this, [this] {
     connect(&PushMessages::instance(), &PushMessages::messageReceived, this, [](const PushMessage&) {});
   });
 
-  container.listen(loginProvider.select(&LoginState::event), this, [this, source](LoginEvent, LoginEvent next) {
-    switch (next) {
-      case LoginEvent::processing:
-        showProcessing(this, QStringLiteral("Đang xác thực"));
-        break;
-      case LoginEvent::error:
-        pop(this);
-        showMessage(this, source->read(loginProvider).errorMessage, QStringLiteral("Thông báo"),
-                    QStringLiteral("Xác nhận"));
-        break;
-      case LoginEvent::success:
-        pop(this);
-        // With a token stored the start decision turns to the home side; this screen goes with it.
-        source->refresh(checkLoginProvider);
-        break;
-      case LoginEvent::normal:
-        break;
-    }
-  });
+  EventPresenter::present(container, loginProvider, &LoginState::event, this,
+                          {
+                              {LoginEvent::processing, show::overlay(QStringLiteral("Đang xác thực"))},
+                              {LoginEvent::error, show::message(&LoginState::errorMessage)},
+                              // With a token stored the start decision turns to the home side; this
+                              // screen goes with it.
+                              {LoginEvent::success, show::nothing().then([source] { source->refresh(checkLoginProvider); })},
+                          });
 }
 
 QCoro::Task<> LoginPage::login() {

@@ -1,4 +1,4 @@
-#include "features/widgets/app_placeholders.h"
+#include "features/widgets/app_empty_widget.h"
 
 #include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
@@ -16,18 +16,7 @@
 namespace qzx {
 
 namespace {
-
-QLabel* messageLabel(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setObjectName(QStringLiteral("placeholderMessage"));
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  AppTextStyle::apply(label, AppTextStyle::regular());
-  return label;
-}
-
 constexpr double kEmptyImageUnits = 180;
-
 }  // namespace
 
 AppEmptyWidget::AppEmptyWidget(std::optional<QString> message, QWidget* parent)
@@ -66,54 +55,6 @@ void AppEmptyWidget::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(QRect(0, y, natural.width(), natural.height() - y), Qt::AlignHCenter | Qt::AlignTop, message_);
-}
-
-AppEmptyLineWidget::AppEmptyLineWidget(const QString& message, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("AppEmptyLineWidget"));
-  auto* row = new QHBoxLayout(this);
-  row->addStretch(1);
-  auto* icon = new QLabel;
-  icon->setPixmap(AppIcons::pixmap(AppIcon::info, QColor::fromRgba(0xFF9E9E9E), Responsive::w(20), devicePixelRatioF()));
-  row->addWidget(icon);
-  row->addWidget(messageLabel(message));
-  row->addStretch(1);
-}
-
-AppErrorSimpleWidget::AppErrorSimpleWidget(std::function<void()> retry, const QString& message, QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("AppErrorSimpleWidget"));
-  auto* column = new QVBoxLayout(this);
-  column->addStretch(1);
-  column->addWidget(messageLabel(message));
-  column->addSpacing(Responsive::w(12));
-  auto* button = new FilledButton(QStringLiteral("Thử lại"), QColor::fromRgba(AppColors::accent), Qt::white);
-  button->setObjectName(QStringLiteral("retryButton"));
-  button->setAction(std::move(retry));
-  column->addWidget(button, 0, Qt::AlignHCenter);
-  column->addStretch(1);
-}
-
-AppLoadingSimpleWidget::AppLoadingSimpleWidget(const QString& message, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("AppLoadingSimpleWidget"));
-  auto* column = new QVBoxLayout(this);
-  column->addStretch(1);
-  column->addWidget(new CircularProgressIndicator(36), 0, Qt::AlignHCenter);
-  column->addSpacing(Responsive::w(12));
-  column->addWidget(messageLabel(message));
-  column->addStretch(1);
-}
-
-AppLoadingLineWidget::AppLoadingLineWidget(const QString& message, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("AppLoadingLineWidget"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addStretch(1);
-  row->addWidget(new CircularProgressIndicator(18));
-  row->addSpacing(Responsive::w(8));
-  auto* label = messageLabel(message);
-  label->setWordWrap(false);
-  row->addWidget(label);
-  row->addStretch(1);
 }
 
 }  // namespace qzx

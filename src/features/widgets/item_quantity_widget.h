@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qzx {
+
+class ItemQuantityWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ItemQuantityWidget(qint64 quantity, QWidget* parent = nullptr);
+  qint64 quantity() const { return quantity_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qint64 quantity_;
+};
+
+}  // namespace qzx
