@@ -407,7 +407,8 @@ TEST(Notices, ABurstOfAThousandAndMalformedPayloads) {
 // ---- Soak ------------------------------------------------------------------------------------------
 
 // QZX_SOAK_SECONDS sets the length (60 by default; scripts/soak runs 600). A return station hands
-// cooked dishes back every 20 s, so the restaurant's open data stays the size of a busy service.
+// cooked dishes back every 20 s and tables leave two minutes after they ordered, so the
+// restaurant's open data stays the size of a busy service and memory growth means a leak.
 TEST(Soak, NewOrderCallsEveryFifthOfASecond) {
   const int seconds =
       qEnvironmentVariableIsSet("QZX_SOAK_SECONDS") ? qEnvironmentVariableIntValue("QZX_SOAK_SECONDS") : 60;
@@ -421,7 +422,10 @@ TEST(Soak, NewOrderCallsEveryFifthOfASecond) {
   QTimer orders;
   QObject::connect(&orders, &QTimer::timeout, [&] { st.pos->activity(); });
   QTimer returns;
-  QObject::connect(&returns, &QTimer::timeout, [&] { st.pos->pos().returnCooked(); });
+  QObject::connect(&returns, &QTimer::timeout, [&] {
+    st.pos->pos().returnCooked();
+    st.pos->pos().closeCallsOlderThan(std::chrono::minutes(2));
+  });
   QElapsedTimer clock;
   clock.start();
   orders.start(200);

@@ -392,4 +392,14 @@ TEST(HttpCallRecorderBound, KeepsOnlyTheLatestCalls) {
   EXPECT_EQ(shared.calls().size(), shared.capacity());
   EXPECT_LE(shared.capacity(), 1000);
   shared.clear();
+
+  // Long bodies are kept cut, the secrets masked first.
+  const QString large =
+      QStringLiteral("{\"token\": \"t0k3n\", \"data\": \"") + QString(200000, QLatin1Char('x')) + "\"}";
+  recorder.record(HttpCall{"POST", "big", {}, large, 200, {}, large, {}, false});
+  const HttpCall kept = recorder.calls().last();
+  EXPECT_LT(kept.responseBody.size(), HttpCallRecorder::kBodyLimit + 100);
+  EXPECT_LT(kept.requestBody->size(), HttpCallRecorder::kBodyLimit + 100);
+  EXPECT_FALSE(kept.responseBody.contains("t0k3n"));
+  EXPECT_TRUE(kept.responseBody.endsWith("more characters)"));
 }

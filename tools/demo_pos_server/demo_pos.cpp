@@ -497,6 +497,16 @@ void DemoPos::returnCooked() {
   if (any) publish_(QStringLiteral("update-status return"));
 }
 
+void DemoPos::closeCallsOlderThan(std::chrono::seconds age) {
+  const qint64 limitUs = DateTime::now().microsecondsSinceEpoch() - static_cast<qint64>(age.count()) * 1'000'000;
+  const auto before = calls_.size();
+  for (auto it = calls_.begin(); it != calls_.end();) {
+    const DateTime created = DateTime::parse(QString::fromStdString((*it)["created_at"].get<std::string>()));
+    it = created.microsecondsSinceEpoch() < limitUs ? calls_.erase(it) : it + 1;
+  }
+  if (calls_.size() != before) publish_(QStringLiteral("order-closed"));
+}
+
 void DemoPos::addActivity() {
   clearSettledCalls();
   if (++activity_ % 3 == 0 && addCancelRequest()) return;

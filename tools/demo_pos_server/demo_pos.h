@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -50,6 +51,8 @@ class DemoPos {
   bool addCancelRequest();
   // The pass hands every cooked dish back to its table (status 6), as a return station would.
   void returnCooked();
+  // Tables pay and leave: order calls placed more than this long ago go, whatever their lines.
+  void closeCallsOlderThan(std::chrono::seconds age);
 
   // The order calls as "/v1/order-time" answers them for these statuses (all when empty).
   Json orderTimes(const QList<qint64>& statuses) const;
