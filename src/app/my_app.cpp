@@ -9,6 +9,7 @@
 #include "features/providers/app_providers.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/first_frame.h"
 #include "features/widgets/switch_box.h"
 
 #include <QLocale>
@@ -36,10 +37,10 @@ MyApp::MyApp(std::unique_ptr<ProviderContainer> container, QWidget* parent)
   navigator_->setRootPage(decision_);
 
   // The settings store's troubles (not saved, unreadable at start), each told once; what arose
-  // before this window is told as soon as it runs.
+  // before this window is told after its first frame, over the screens the start gates open.
   connect(&StorageNotices::instance(), &StorageNotices::pending, this, &MyApp::tellStorageNotices,
           Qt::QueuedConnection);
-  QMetaObject::invokeMethod(this, &MyApp::tellStorageNotices, Qt::QueuedConnection);
+  afterFirstFrame(this, [this] { QTimer::singleShot(0, this, &MyApp::tellStorageNotices); });
 
   container_->watch(checkLoginProvider, this, [this](const AsyncValue<bool>& loggedIn) {
     loggedIn.when([this](bool token) { showFirstScreen(token ? FirstScreen::home : FirstScreen::login); },

@@ -14,6 +14,7 @@
 #include "support/widget_fixture.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 
 using namespace qzx;
 
@@ -131,6 +132,10 @@ TEST_F(AppMainTest, AnUnreadableStoreThatCannotBeMovedAsideStartsEmptySaysSoOnce
     awaitTask(qzx::main());
     auto* app = qobject_cast<MyApp*>(binding().rootWidget());
     ASSERT_NE(app, nullptr) << "the start goes on with an empty store";
+    // Told after the first frame, over what the start gates open: the frame as the window system
+    // asks for it (nothing shows this window here).
+    QPaintEvent firstFrame(QRect(0, 0, 10, 10));
+    QCoreApplication::sendEvent(app, &firstFrame);
     // The message routes on the navigator, counted by the start of their text.
     const auto told = [&](const QString& start) {
       int n = 0;
@@ -138,8 +143,7 @@ TEST_F(AppMainTest, AnUnreadableStoreThatCannotBeMovedAsideStartsEmptySaysSoOnce
         if (label->text().startsWith(start)) ++n;
       return n;
     };
-    spinTurns(10);
-    EXPECT_EQ(told(QStringLiteral("Không đọc được tệp cài đặt")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told(QStringLiteral("Không đọc được tệp cài đặt")) == 1; }, 5000));
     ASSERT_FALSE(records.isEmpty());
     EXPECT_EQ(records[0].action, QStringLiteral("LocalStorage"));
     EXPECT_TRUE(records[0].errorMessage->contains(QStringLiteral("left in place")));
