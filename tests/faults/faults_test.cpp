@@ -23,6 +23,14 @@ constexpr qint64 kCold = 201;   // "Gỏi cuốn tôm thịt", cold kitchen
 constexpr qint64 kBar = 301;    // "Cà phê sữa đá", bar
 const QString kConnectionFailed = QStringLiteral("Kết nối  thất bại");
 
+// Under the address sanitizer, time and memory are the sanitizer's: those figures are reported,
+// not held to the program's limits.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Waits until the server has had no request and the printers no new bytes for quietMs.
 bool settle(Station& st, int quietMs = 2000, int timeoutMs = 60000) {
   QElapsedTimer total;
@@ -399,7 +407,8 @@ TEST(Notices, ABurstOfAThousandAndMalformedPayloads) {
   report("reloads that reached the server", QString::number(st.pos->overviewLoads() - loadsBefore));
   report("longest event-loop block, processor time (ms)", loop.value(QStringLiteral("maxCpuGapMs")).toString());
   report("longest event-loop gap, wall time (ms)", loop.value(QStringLiteral("maxWallGapMs")).toString());
-  EXPECT_LE(loop.value(QStringLiteral("maxCpuGapMs")).toDouble(), 1000.0 / 60) << "never more than one frame";
+  if (!kSanitized)
+    EXPECT_LE(loop.value(QStringLiteral("maxCpuGapMs")).toDouble(), 1000.0 / 60) << "never more than one frame";
   EXPECT_EQ(st.redis.subscriberCount(kChannel), 1) << "malformed payloads leave the channel up";
   finish(st);
 }
@@ -451,7 +460,8 @@ TEST(Soak, NewOrderCallsEveryFifthOfASecond) {
   report("reloads that reached the server", QString::number(st.pos->overviewLoads() - loadsBefore));
   report("resident memory at start, after warm-up, highest after (kB)",
          QStringLiteral("%1, %2, %3").arg(rssFirst).arg(rssAfterWarmUp).arg(rssMax));
-  EXPECT_LE(rssMax - rssAfterWarmUp, 10 * 1024) << "resident memory grows by at most 10 MB after the warm-up";
+  if (!kSanitized)
+    EXPECT_LE(rssMax - rssAfterWarmUp, 10 * 1024) << "resident memory grows by at most 10 MB after the warm-up";
   EXPECT_GT(a.setToFour.size(), 0);
   finish(st);
 }
