@@ -1,9 +1,10 @@
 // Ticket printing: building and sending kitchen tickets, and the HTML return bill end to end
-// (browser start, render, raster, send) into a fake printer on loopback.
+// (browser start, render, raster, send) into a fake printer on loopback, with its parts.
 
 #include "cores/storage/local_storage.h"
 #include "support/fake_printer.h"
 #include "utils/app_printer/app_printer_common.h"
+#include "utils/app_printer/app_printer_html_utils.h"
 #include "utils/app_printer/app_printer_utils.h"
 #include "utils/app_printer/html_to_image.h"
 
@@ -101,6 +102,12 @@ QList<LineItemModel> billLines(const PrinterModel& printer) {
   return lines;
 }
 
+QString billHtml() {
+  const auto lines = billLines(PrinterModel{});
+  return AppPrinterHtmlUtils::htmlDocument(lines, AppPrinterCommon::getNotesOrderTime(lines), lines.first().table->name,
+                                           16, QDateTime::currentDateTime());
+}
+
 void printOneBill(benchmark::State& state, FakePrinter& printer, const QList<LineItemModel>& lines) {
   const auto left = QCoro::waitFor(AppPrinterCommon::printBillReturnItems(lines, printer.printer()));
   if (!left.isEmpty()) state.SkipWithError("HTML bill not printed (is chromium installed?)");
@@ -119,13 +126,35 @@ void BM_HtmlBillFirst(benchmark::State& state) {
   }
 }
 
-// Later bills reuse the running browser.
+// Later bills reuse the running browser: on its kept page (range 1), or on a new page for each
+// bill as before (range 0).
 void BM_HtmlBillLater(benchmark::State& state) {
   Setup setup;
   FakePrinter printer;
   const auto lines = billLines(printer.printer());
+  auto& renderer = HtmlToImage::instance();
+  renderer.setPages(state.range(0) ? HtmlToImage::Pages::Kept : HtmlToImage::Pages::OnePerDocument);
   printOneBill(state, printer, lines);  // start the browser outside the measured time
   for (auto _ : state) printOneBill(state, printer, lines);
+  renderer.setPages(HtmlToImage::Pages::Kept);
+}
+
+// The parts of a later bill: the browser's picture, and turning it into the printer's raster.
+void BM_HtmlBillPictureOnly(benchmark::State& state) {
+  Setup setup;
+  auto& renderer = HtmlToImage::instance();
+  renderer.setPages(state.range(0) ? HtmlToImage::Pages::Kept : HtmlToImage::Pages::OnePerDocument);
+  const QString html = billHtml();
+  if (QCoro::waitFor(renderer.render(html)).isEmpty()) state.SkipWithError("no picture (is chromium installed?)");
+  for (auto _ : state) benchmark::DoNotOptimize(QCoro::waitFor(renderer.render(html)));
+  renderer.setPages(HtmlToImage::Pages::Kept);
+}
+
+void BM_HtmlBillRasterOnly(benchmark::State& state) {
+  Setup setup;
+  const QByteArray png = QCoro::waitFor(HtmlToImage::instance().render(billHtml()));
+  if (png.isEmpty()) state.SkipWithError("no picture (is chromium installed?)");
+  for (auto _ : state) benchmark::DoNotOptimize(AppPrinterHtmlUtils::rasterTicket(png, 558));
 }
 
 }  // namespace
@@ -133,7 +162,9 @@ void BM_HtmlBillLater(benchmark::State& state) {
 BENCHMARK(BM_KitchenTicketBytes)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitchenTicketsPrinted)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlBillFirst)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HtmlBillLater)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlBillLater)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlBillPictureOnly)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlBillRasterOnly)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,9 @@
-// Reading a large order-time answer into records and writing it back.
+// Reading a large order-time answer into records and writing it back, the document path and the
+// direct path side by side.
 
+#include "cores/network/repositories/repository_support.h"
 #include "cores/network/responses/responses.h"
+#include "cores/network/rest_client.h"
 #include "utils/order_time_util.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +60,8 @@ std::string buildAnswer(int lines) {
   return answer.dump();
 }
 
-void BM_ParseOrderTimeAnswer(benchmark::State& state) {
+// Old and new readers side by side: through an nlohmann document, and straight from the text.
+void BM_ReadAnswerThroughDocument(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto response = OrderTimeResponse::fromJson(Json::parse(text));
@@ -67,7 +71,34 @@ void BM_ParseOrderTimeAnswer(benchmark::State& state) {
   state.counters["answer_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-// The two halves of the parse: the JSON text to the document, and the document to the records.
+void BM_ReadAnswerDirect(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto response = rec::fromJsonText<OrderTimeResponse>(text);
+    benchmark::DoNotOptimize(response);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// From the body bytes as the REST client hands them over (decoded for the call recorder either
+// way): the old path took the decoded text to UTF-8 again for the document (range 0), the new
+// one reads the bytes (range 1).
+void BM_AnswerBodyToRecords(benchmark::State& state) {
+  const QByteArray bytes = QByteArray::fromStdString(buildAnswer(10000));
+  const QString contentType = QStringLiteral("application/json; charset=utf-8");
+  for (auto _ : state) {
+    HttpResponse response;
+    response.statusCode = 200;
+    response.headers.insert(QStringLiteral("content-type"), contentType);
+    response.bodyBytes = bytes;
+    response.body = RestClient::decodeBody(bytes, contentType);
+    auto records = state.range(0) ? repository_support::readBody<OrderTimeResponse>(response)
+                                  : OrderTimeResponse::fromJson(repository_support::bodyObject(response));
+    benchmark::DoNotOptimize(records);
+  }
+}
+
+// The halves of the old path: the JSON text to the document, and the document to the records.
 void BM_ParseJsonDocumentOnly(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -83,6 +114,46 @@ void BM_RecordsFromParsedDocument(benchmark::State& state) {
   for (auto _ : state) {
     auto response = OrderTimeResponse::fromJson(document);
     benchmark::DoNotOptimize(response);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// The floors of the two candidate ways to read without a document: the validating parse alone
+// (the new path's first step), and nlohmann's event parser with a handler that keeps nothing
+// (what a reader on its events could not go below).
+void BM_FastParseOnly(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto parsed = rec::JsonText::parse(text);
+    if (!parsed) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+struct DiscardingEvents : nlohmann::json_sax<Json> {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+void BM_EventParseOnly(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    DiscardingEvents events;
+    const bool ok = Json::sax_parse(text, &events);
+    if (!ok) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(ok);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -104,13 +175,13 @@ double statusKb(const std::string& key) {
 
 // What holding the open lines costs: the answer's records, the reshaped data set and every view,
 // as the display keeps them between reloads. Reports the resident size with all of it held, the
-// part it adds, and the peak of the process (the parse's document included).
+// part it adds, and the peak of the process (the reader's parser and its kept buffers included).
 void BM_ResidentWithOpenLines(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   double before = 0, held = 0;
   for (auto _ : state) {
     before = statusKb("VmRSS");
-    const auto response = OrderTimeResponse::fromJson(Json::parse(text));
+    const auto response = rec::fromJsonText<OrderTimeResponse>(text);
     const auto shaped = OrderTimeUtil::compressDataAPI(response);
     const auto byDish = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, shaped.orderTimes);
     const auto cooking = OrderTimeUtil::getDataViewByDish(DataByDishKey::cookingStart, shaped.orderTimes);
@@ -127,9 +198,10 @@ void BM_ResidentWithOpenLines(benchmark::State& state) {
   state.counters["peak_MB"] = statusKb("VmHWM") / 1024;
 }
 
-void BM_WriteOrderTimeAnswer(benchmark::State& state) {
+// Old and new writers side by side: through the document, and straight to the text.
+void BM_WriteAnswerThroughDocument(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
-  const auto response = OrderTimeResponse::fromJson(Json::parse(text));
+  const auto response = rec::fromJsonText<OrderTimeResponse>(text);
   std::size_t written = 0;
   for (auto _ : state) {
     const std::string out = response.toJson().dump();
@@ -140,11 +212,28 @@ void BM_WriteOrderTimeAnswer(benchmark::State& state) {
   state.counters["written_MB"] = static_cast<double>(written) / 1e6;
 }
 
+void BM_WriteAnswerDirect(benchmark::State& state) {
+  const std::string text = buildAnswer(static_cast<int>(state.range(0)));
+  const auto response = rec::fromJsonText<OrderTimeResponse>(text);
+  std::size_t written = 0;
+  for (auto _ : state) {
+    const std::string out = response.toJsonText();
+    written = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(written));
+}
+
 }  // namespace
 
-BENCHMARK(BM_ParseOrderTimeAnswer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAnswerThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAnswerDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerBodyToRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonDocumentOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsFromParsedDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOrderTimeAnswer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAnswerThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAnswerDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentWithOpenLines)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -41,6 +41,10 @@ function(qzx_layer target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${LAYER_PUBLIC} PRIVATE ${LAYER_PRIVATE})
   add_dependencies(${target} qzx_layer_check)
+  # Compiled in batches of sources: each batch pays the precompiled header and the shared template
+  # instantiations once (about half the CPU time of one file at a time). Helpers in anonymous
+  # namespaces must therefore have names of their own across a layer.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   qzx_use_pch(${target})
 endfunction()
 

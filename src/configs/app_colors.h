@@ -40,6 +40,15 @@ inline constexpr QRgb cardShadow = 0x5A000000;
 inline constexpr QRgb noticeShadow = 0x46000000;
 inline constexpr QRgb pictureLoadingShade = 0x3CFFFFFF;
 
+// Colours of the overview page:
+
+// Colours of the kitchen and dish-control pages:
+
+// Colours of the return page:
+
+// Colours of the settings, help and update screens:
+
+
 // The colour choices of the settings screen, in order.
 inline const QList<QRgb> colorSettings = {
     0xFF04683F, 0xFFFCAF17, 0xFF2196F3, 0xFF4CAF50, 0xFFF44336, 0xFF9C27B0, 0xFFFFEB3B,

@@ -24,6 +24,9 @@ struct TableModel {
              QZX_FIELD("total_items", totalItems))
 };
 
+// The ids of the lines, in their order.
+QList<qint64> idsOf(const QList<LineItemModel>& lines);
+
 // One ordered dish line of an order call.
 struct LineItemModel {
   qint64 id = 0;

@@ -30,4 +30,11 @@ QZX_RECORD_DEFINE(CategoryModel)
 QZX_RECORD_DEFINE(UserModel)
 QZX_RECORD_DEFINE(RestaurantModel)
 
+QList<qint64> idsOf(const QList<LineItemModel>& lines) {
+  QList<qint64> ids;
+  ids.reserve(lines.size());
+  for (const auto& line : lines) ids << line.id;
+  return ids;
+}
+
 }  // namespace qzx

@@ -17,7 +17,6 @@ using namespace qzx;
 
 namespace {
 
-using E = CookingEvent;
 
 LineItemModel line(qint64 id, std::optional<qint64> parent = std::nullopt) {
   LineItemModel l;
@@ -40,7 +39,7 @@ class CookingTest : public ::testing::Test {
     answer(FakeAnswer::json(Json{{"data", "ok"}}));
     page = std::make_unique<QObject>();
     container.listen(cookingProvider.select(&CookingState::event), page.get(),
-                     [this](E, E next) { events << next; });
+                     [this](CookingEvent, CookingEvent next) { events << next; });
   }
 
   void answer(FakeAnswer a) { server.setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"), a); }
@@ -53,7 +52,7 @@ class CookingTest : public ::testing::Test {
   FakePosServer server;
   ProviderContainer container;
   std::unique_ptr<QObject> page;
-  QList<E> events;
+  QList<CookingEvent> events;
 };
 
 TEST_F(CookingTest, StartAndFinishSendTheirStatusForExactlyTheGivenLines) {
@@ -69,7 +68,7 @@ TEST_F(CookingTest, StartAndFinishSendTheirStatusForExactlyTheGivenLines) {
   body = lastBody();
   EXPECT_EQ(body["line_item_ids"], (Json{{"12", "[]"}}));
   EXPECT_EQ(body["status"], 4);
-  EXPECT_EQ(holder().state(), (CookingState{E::success, QString()}));
+  EXPECT_EQ(holder().state(), (CookingState{CookingEvent::success, QString()}));
 }
 
 TEST_F(CookingTest, EveryActionShowsProcessingThenItsOutcome) {
@@ -78,8 +77,8 @@ TEST_F(CookingTest, EveryActionShowsProcessingThenItsOutcome) {
   answer(FakeAnswer::json(Json::object(), 500));
   test_support::awaitTask(holder().onFinishCooking({line(1)}));
   test_support::awaitTask(holder().onFinishCooking({line(1)}));
-  EXPECT_EQ(events, (QList<E>{E::processing, E::success, E::processing, E::success, E::processing, E::error,
-                              E::processing, E::error}));
+  EXPECT_EQ(events, (QList<CookingEvent>{CookingEvent::processing, CookingEvent::success, CookingEvent::processing, CookingEvent::success, CookingEvent::processing, CookingEvent::error,
+                              CookingEvent::processing, CookingEvent::error}));
 }
 
 TEST_F(CookingTest, FailureTextsNameTheAction) {
@@ -104,7 +103,7 @@ TEST_F(CookingTest, FailureTextsNameTheAction) {
     answer(c.answer);
     auto action = c.start ? holder().onStartCooking({line(1)}) : holder().onFinishCooking({line(1)});
     test_support::awaitTask(std::move(action));
-    EXPECT_EQ(holder().state(), (CookingState{E::error, c.message}));
+    EXPECT_EQ(holder().state(), (CookingState{CookingEvent::error, c.message}));
   }
 }
 
@@ -114,8 +113,8 @@ TEST_F(CookingTest, ErrorMessageOutlivesLaterSuccess) {
   answer(FakeAnswer::json(Json{{"data", "ok"}}));
   test_support::awaitTask(holder().onStartCooking({line(1)}));
   EXPECT_EQ(holder().state(),
-            (CookingState{E::success, QStringLiteral("Bếp > XN hoàn thành \n500 - Lỗi máy chủ nội bộ")}));
-  holder().updateEvent(E::normal);
+            (CookingState{CookingEvent::success, QStringLiteral("Bếp > XN hoàn thành \n500 - Lỗi máy chủ nội bộ")}));
+  holder().updateEvent(CookingEvent::normal);
   EXPECT_EQ(holder().state().errorMessage, QStringLiteral("Bếp > XN hoàn thành \n500 - Lỗi máy chủ nội bộ"));
   EXPECT_EQ(holder().state().toString(),
             QStringLiteral("CookingState(event: CookingEvent.normal, errorMessage: Bếp > XN hoàn thành \n500 - Lỗi "
@@ -134,7 +133,7 @@ TEST_F(CookingTest, PageLeavingDuringARequestLetsItFinishUnseen) {
   page = std::make_unique<QObject>();
   container.watch(cookingProvider, page.get(), [](const CookingState&) {});
   EXPECT_EQ(holder().state(), CookingState{}) << "the next page starts afresh";
-  EXPECT_EQ(events, (QList<E>{E::processing}));
+  EXPECT_EQ(events, (QList<CookingEvent>{CookingEvent::processing}));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ using namespace qzx;
 
 namespace {
 
-using E = DishControlEvent;
 using P = DishControlPageState;
 
 class ScriptedProducts : public ProductRepository {
@@ -203,8 +202,8 @@ TEST_F(DishControlTest, SoldOutChangeSendsTheSelectionAndReportsItsOutcome) {
   repository->updateFails = true;
   states.clear();
   test_support::awaitTask(holder().onChangeProductStatus(three, true));
-  EXPECT_EQ(states.first().event, E::processing);
-  EXPECT_EQ(holder().state().event, E::error);
+  EXPECT_EQ(states.first().event, DishControlEvent::processing);
+  EXPECT_EQ(holder().state().event, DishControlEvent::error);
   EXPECT_EQ(holder().state().errorMessage,
             QStringLiteral("Sự cố: Cập nhật trạng thái món thất bại.\nVui lòng thử lại!"));
   EXPECT_EQ(ids(holder().state().productMultiSelects), ids(three)) << "kept to try again";
@@ -213,7 +212,7 @@ TEST_F(DishControlTest, SoldOutChangeSendsTheSelectionAndReportsItsOutcome) {
 
   repository->updateFails = false;
   test_support::awaitTask(holder().onChangeProductStatus(three, false));
-  EXPECT_EQ(holder().state().event, E::success);
+  EXPECT_EQ(holder().state().event, DishControlEvent::success);
   EXPECT_TRUE(holder().state().productMultiSelects.isEmpty());
   EXPECT_EQ(repository->updatedTo, false);
   EXPECT_EQ(holder().getErrorMessage(), QStringLiteral("Sự cố: Cập nhật trạng thái món thất bại.\nVui lòng thử lại!"));

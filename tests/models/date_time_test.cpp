@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace qzx;
 
 TEST(DateTime, ReadsTheServerForms) {
@@ -27,6 +29,62 @@ TEST(DateTime, ReadsTheServerForms) {
 TEST(DateTime, RefusesOtherTexts) {
   for (const char* text : {"06/12/2024", "", "2024-12-06T", "2024-13-01", "yesterday", "2024-12-06 25:00", "2024-12-06t01:05"})
     EXPECT_THROW(DateTime::parse(QString::fromLatin1(text)), rec::FormatError) << text;
+}
+
+TEST(DateTime, TheServersUsualFormReadsAsItsCompactSpelling) {
+  // "2024-12-06 08:05:00" and its kin are read without the general pattern; each must mean what
+  // the same date spelt without hyphens and colons (which only the pattern reads) means, errors
+  // included.
+  const auto outcome = [](const QString& text) -> std::string {
+    try {
+      const DateTime t = DateTime::parse(text);
+      return std::to_string(t.microsecondsSinceEpoch()) + (t.isUtc() ? " utc" : " local");
+    } catch (const rec::FormatError& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  const char* texts[] = {"2024-12-06 08:05:00",   "2024-12-06T08:05:00",      "0000-01-01 00:00:00",
+                         "2024-02-29 23:59:59.9", "2024-12-06T08:05:00,5Z",   "2024-12-06T08:05:00.1234567z",
+                         "2024-12-06 24:00:00",   "2024-12-06 24:00:01",      "2023-02-29 08:00:00",
+                         "2024-13-45 99:00:00",   "2024-12-06T08:05:60.000Z", "2024-03-31 02:30:00"};
+  for (const char* text : texts) {
+    const QString usual = QString::fromLatin1(text);
+    QString compact = usual;
+    compact.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+    EXPECT_EQ(outcome(usual), outcome(compact)) << text;
+  }
+  // Near misses of the usual form go to the pattern, and fail or read as it says.
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:00.")), rec::FormatError);
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:0x")), rec::FormatError);
+  EXPECT_THROW(DateTime::parse(QStringLiteral("2024-12-06 08:05:00Zx")), rec::FormatError);
+  EXPECT_EQ(DateTime::parse(QStringLiteral("2024-12-06 08:05:00 Z")), DateTime::fromUtc(2024, 12, 6, 8, 5));
+  EXPECT_EQ(DateTime::parse(QStringLiteral("+2024-12-06 08:05:00")), DateTime::fromLocal(2024, 12, 6, 8, 5));
+}
+
+TEST(DateTime, LocalTimesAroundChangesOfOffsetReadAsTheSystemHasThem) {
+  // A zone with summer time for this test: every seventh minute of the days the clocks change
+  // (hours that occur twice or not at all) and of an ordinary day, read as local wall times.
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  for (const QDate day : {QDate(2024, 3, 31), QDate(2024, 10, 27), QDate(2024, 7, 1)}) {
+    for (int minutes = -180; minutes < 27 * 60; minutes += 7) {
+      const QDateTime wall = QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+      const QDate d = wall.date();
+      const QTime t = wall.time();
+      const qint64 expected = QDateTime(d, t, Qt::LocalTime).toMSecsSinceEpoch() * 1000;
+      const DateTime read =
+          DateTime::parse(QStringLiteral("%1 %2").arg(d.toString(Qt::ISODate), t.toString(Qt::ISODate)));
+      EXPECT_EQ(read.microsecondsSinceEpoch(), expected) << wall.toString(Qt::ISODate).toStdString();
+      EXPECT_FALSE(read.isUtc());
+    }
+  }
+  if (hadZone)
+    qputenv("TZ", zone);
+  else
+    qunsetenv("TZ");
+  tzset();
 }
 
 TEST(DateTime, WritesMillisecondsAndMicrosecondsOnlyWhenSet) {

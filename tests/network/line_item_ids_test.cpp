@@ -12,12 +12,6 @@ LineItemModel lineWithId(qint64 id) {
   return l;
 }
 
-QList<qint64> idsOf(const QList<LineItemModel>& lines) {
-  QList<qint64> ids;
-  for (const auto& l : lines) ids << l.id;
-  return ids;
-}
-
 }  // namespace
 
 TEST(LineItemIdsApiUtils, NamedIdsFollowTheMapOrder) {

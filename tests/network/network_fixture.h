@@ -15,6 +15,9 @@
 
 using namespace qzx;
 
+// The text of a refused or failed connection.
+inline const QString kConnectionFailed = QStringLiteral("Kết nối  thất bại\nHãy kiểm tra lại kết nối mạng!");
+
 class NetworkTest : public PosServerTest {
  protected:
   void SetUp() override {

@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kConnectionFailed = QStringLiteral("Kết nối  thất bại\nHãy kiểm tra lại kết nối mạng!");
 const QString kFormatError = QStringLiteral("Lỗi định dạng dữ liệu");
 const QString kProductStatusFailed = QStringLiteral("Cập nhật trạng thái món thất bại.\nVui lòng thử lại!");
 

@@ -12,7 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kConnectionFailed = QStringLiteral("Kết nối  thất bại\nHãy kiểm tra lại kết nối mạng!");
 
 QString url(const FakePosServer& server, const QString& path) { return server.baseUrl() + path; }
 

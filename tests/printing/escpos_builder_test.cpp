@@ -8,12 +8,6 @@ using namespace qzx;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out.append(static_cast<char>(v));
-  return out;
-}
-
 PosStyles style(PosAlign align, bool bold = false, int width = 1, int height = 1) {
   PosStyles s;
   s.align = align;

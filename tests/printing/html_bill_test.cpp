@@ -329,6 +329,74 @@ TEST_F(HtmlBill, PageLoadsNothingButTheDocument) {
   EXPECT_EQ(attempts, 0);
 }
 
+TEST_F(HtmlBill, TheKeptPageDrawsEachBillAsANewPageDoesToThePixel) {
+  REQUIRE_BROWSER();
+  // Bills of different heights and widths, each drawn on the kept page right after another
+  // one, against the same bill on a page of its own; then the printer rasters of the three paper
+  // sizes made from both pictures.
+  auto& renderer = HtmlToImage::instance();
+  const auto bill = [&](const QList<LineItemModel>& lines, const QString& notes, qint64 fontSize) {
+    return AppPrinterHtmlUtils::htmlDocument(lines, notes, QStringLiteral("7"), fontSize,
+                                             QDateTime(QDate(2025, 1, 6), QTime(8, 5, 9)));
+  };
+  QList<LineItemModel> many;
+  for (int i = 0; i < 14; ++i)
+    many << dish(i + 1, QStringLiteral("Bún bò Huế đặc biệt %1").arg(i), table(QStringLiteral("7")), 1 + i % 3);
+  const QStringList documents = {
+      bill({dish(1, QStringLiteral("Phở"), table(QStringLiteral("7")))}, QString(), 16),
+      bill(many, QStringLiteral("#1: Ít cay\n#2: Mang về"), 21),
+      bill({dish(1, QStringLiteral("Lẩu Thái hải sản đặc biệt cho bốn người ăn no nê"), table(QStringLiteral("7")))},
+           QString(), 27),
+  };
+  const auto picture = [&](const QString& html) {
+    const QByteArray png = run(renderer.render(html));
+    EXPECT_FALSE(png.isEmpty());
+    return png;
+  };
+  const auto pixels = [](const QByteArray& png) {
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto printed = [](const QByteArray& png, int dots) {
+    return EscPosDecoder::decode(AppPrinterHtmlUtils::rasterTicket(png, dots)).at(0).images().at(0);
+  };
+  for (qsizetype i = 0; i < documents.size(); ++i) {
+    SCOPED_TRACE(i);
+    renderer.setPages(HtmlToImage::Pages::OnePerDocument);
+    const QByteArray reference = picture(documents[i]);
+    renderer.setPages(HtmlToImage::Pages::Kept);
+    picture(documents[(i + 1) % documents.size()]);  // the page held another bill just before
+    const QByteArray kept = picture(documents[i]);
+    const QImage expected = pixels(reference);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(pixels(kept).size(), expected.size());
+    EXPECT_TRUE(pixels(kept) == expected);
+    for (const int dots : {372, 558, 503})
+      EXPECT_TRUE(printed(kept, dots) == printed(reference, dots)) << dots << " dots";
+  }
+}
+
+TEST_F(HtmlBill, DocumentsDrawnAtTheSameTimeEachGetTheirOwnPicture) {
+  REQUIRE_BROWSER();
+  // The second must not replace the first's document on the kept page while that is drawn.
+  auto& renderer = HtmlToImage::instance();
+  const auto page = [](int width) {
+    return QStringLiteral("<html><body style=\"margin: 0; width: %1px; height: 20px; background: black\"></body></html>")
+        .arg(width);
+  };
+  const auto together = [&]() -> QCoro::Task<QList<QByteArray>> {
+    auto first = renderer.render(page(50));
+    auto second = renderer.render(page(80));
+    QList<QByteArray> pictures;
+    pictures << co_await std::move(first);
+    pictures << co_await std::move(second);
+    co_return pictures;
+  };
+  ASSERT_FALSE(run(renderer.render(page(10))).isEmpty());  // a page is kept
+  const QList<QByteArray> pictures = run(together());
+  EXPECT_EQ(QImage::fromData(pictures.at(0), "PNG").size(), QSize(150, 60));
+  EXPECT_EQ(QImage::fromData(pictures.at(1), "PNG").size(), QSize(240, 60));
+}
+
 TEST_F(HtmlBill, BrowserIsStartedAgainWhenItHasGone) {
   REQUIRE_BROWSER();
   auto& renderer = HtmlToImage::instance();

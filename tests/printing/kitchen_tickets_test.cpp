@@ -8,12 +8,6 @@ using namespace qzx;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out.append(static_cast<char>(v));
-  return out;
-}
-
 const QString kDatePattern = QStringLiteral(
     "(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
 

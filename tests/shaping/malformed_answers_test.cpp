@@ -2,6 +2,8 @@
 // records, reshaping, drawing the views and building the kitchen tickets never crashes, and each
 // step fails only in its own documented way.
 
+#include "answer_mutations.h"
+
 #include "cores/network/app_exception.h"
 #include "cores/network/responses/responses.h"
 #include "cores/storage/local_storage.h"
@@ -20,81 +22,9 @@
 #include <vector>
 
 using namespace qzx;
+using namespace qzx::answer_mutations;
 
 namespace {
-
-using Rng = std::mt19937;
-
-int pick(Rng& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-// Byte edits of a JSON text: deleting, doubling and overwriting ranges, cutting the end.
-std::string mutateText(std::string text, Rng& rng) {
-  static const std::string kBytes = "{}[]\":,0123456789.-eEtrufalsn \\x\xC3\xA1\xFF\x00";
-  const int edits = 1 + pick(rng, 4);
-  for (int i = 0; i < edits && !text.empty(); ++i) {
-    const auto at = static_cast<std::size_t>(pick(rng, static_cast<int>(text.size())));
-    const auto span = std::min<std::size_t>(1 + pick(rng, 12), text.size() - at);
-    switch (pick(rng, 4)) {
-      case 0:
-        text.erase(at, span);
-        break;
-      case 1:
-        text.insert(at, text.substr(at, span));
-        break;
-      case 2:
-        for (std::size_t k = 0; k < span; ++k) text[at + k] = kBytes[pick(rng, static_cast<int>(kBytes.size()))];
-        break;
-      default:
-        text.resize(at);
-        break;
-    }
-  }
-  return text;
-}
-
-// A value of some other JSON kind, including the awkward ones: huge and negative integers, reals
-// where integers belong, texts that look like dates or numbers.
-Json strangeValue(Rng& rng) {
-  switch (pick(rng, 12)) {
-    case 0: return nullptr;
-    case 1: return true;
-    case 2: return -1;
-    case 3: return 2.0;
-    case 4: return std::numeric_limits<std::int64_t>::max();
-    case 5: return 1e300;
-    case 6: return "2";
-    case 7: return "2024-13-45T99:00:00";
-    case 8: return "";
-    case 9: return Json::array();
-    case 10: return Json::object();
-    default: return Json::array({Json::object(), nullptr, "x"});
-  }
-}
-
-// Every node of the document, parents before their children.
-void collect(Json& node, std::vector<Json*>& out) {
-  out.push_back(&node);
-  if (node.is_object() || node.is_array())
-    for (auto& child : node) collect(child, out);
-}
-
-// Structural edits: a node replaced by a value of another kind, or a key dropped from an object.
-Json mutateDocument(Json document, Rng& rng) {
-  const int edits = 1 + pick(rng, 3);
-  for (int i = 0; i < edits; ++i) {
-    std::vector<Json*> nodes;
-    collect(document, nodes);
-    Json& node = *nodes[static_cast<std::size_t>(pick(rng, static_cast<int>(nodes.size())))];
-    if (node.is_object() && !node.empty() && pick(rng, 2) == 0) {
-      auto key = node.begin();
-      std::advance(key, pick(rng, static_cast<int>(node.size())));
-      node.erase(key.key());
-    } else {
-      node = strangeValue(rng);
-    }
-  }
-  return document;
-}
 
 // How far an answer got.
 struct Reach {
@@ -130,15 +60,15 @@ void followOrderAnswer(const Json& document, Reach& reach) {
     ++reach.refusedByShaping;
     return;
   }
-  for (const auto key : {DataByDishKey::dashboard, DataByDishKey::cookingStart, DataByDishKey::cookingFinish,
-                         DataByDishKey::finish}) {
+  for (const auto key :
+       {DataByDishKey::dashboard, DataByDishKey::cookingStart, DataByDishKey::cookingFinish, DataByDishKey::finish}) {
     const auto view = OrderTimeUtil::getDataViewByDish(key, shaped.orderTimes);
     (void)view;
   }
   (void)OrderTimeUtil::getDataViewByTable(shaped.orderTimes);
   (void)OrderTimeUtil::getRequestCancelByTable(shaped.orderTimes);
   (void)OrderTimeUtil::getPrinterFromItems(shaped.orderTimes.isEmpty() ? QList<LineItemModel>{}
-                                                                        : shaped.orderTimes.first().items);
+                                                                       : shaped.orderTimes.first().items);
   ++reach.drawn;
   for (const auto& call : shaped.orderTimes) {
     if (call.items.isEmpty()) continue;

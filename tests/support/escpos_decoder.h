@@ -10,10 +10,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
 namespace qzx {
+
+// Bytes written as numbers: bytes({0x1B, 0x40}).
+inline QByteArray bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out.append(static_cast<char>(v));
+  return out;
+}
 
 struct EscPosDecodeError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -193,6 +193,13 @@ std::optional<QString> HttpResponse::header(const QString& name) const {
   return std::nullopt;
 }
 
+std::optional<std::string_view> HttpResponse::utf8Body() const {
+  const auto contentType = header(QStringLiteral("content-type"));
+  const auto name = contentType ? charsetParameter(*contentType) : std::nullopt;
+  if (!name || charsetByName(*name) != Charset::Utf8) return std::nullopt;
+  return std::string_view(bodyBytes.constData(), static_cast<std::size_t>(bodyBytes.size()));
+}
+
 HttpClientError::HttpClientError(QNetworkReply::NetworkError code, const QString& text)
     : std::runtime_error(text.toStdString()), code_(code) {}
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -29,6 +30,9 @@ struct HttpResponse {
   QString body;         // decoded by the charset of Content-Type, else as Latin-1
 
   std::optional<QString> header(const QString& name) const;
+  // The body bytes themselves when the charset of Content-Type is UTF-8: the text as sent, for
+  // readers that take UTF-8 (no detour through the decoded body). None for any other charset.
+  std::optional<std::string_view> utf8Body() const;
 };
 
 // A failure of the exchange before an answer arrived. The text of the usual socket errors carries

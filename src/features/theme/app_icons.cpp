@@ -60,6 +60,16 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<path d="M19.5 12 A7.5 7.5 0 1 1 17 6.4" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round"/><path d="M13.5 2.8 L17.8 6 L14 9.3" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::warning:
       return R"svg(<path d="M12 2.8 L22 20.5 H2 Z" fill="C" stroke="C" stroke-width="1.5" stroke-linejoin="round"/><rect x="10.9" y="8.5" width="2.2" height="6.5" rx="1" fill="#fff"/><circle cx="12" cy="17.5" r="1.3" fill="#fff"/>)svg";
+    case AppIcon::speechBubble:
+      return R"svg(<path d="M4 3.5 H20 Q21.5 3.5 21.5 5 V15 Q21.5 16.5 20 16.5 H10 L5.5 20.5 V16.5 H4 Q2.5 16.5 2.5 15 V5 Q2.5 3.5 4 3.5 Z" fill="C"/><path d="M7 8.2 H17 M7 11.8 H14" stroke="#fff" stroke-width="1.8" stroke-linecap="round"/>)svg";
+      // Icons of the overview page:
+
+      // Icons of the kitchen and dish-control pages:
+
+      // Icons of the return page:
+
+      // Icons of the settings, help and update screens:
+
   }
   return "";
 }

@@ -33,6 +33,15 @@ enum class AppIcon {
   logout,
   refresh,
   warning,
+  speechBubble,
+  // Icons of the overview page:
+
+  // Icons of the kitchen and dish-control pages:
+
+  // Icons of the return page:
+
+  // Icons of the settings, help and update screens:
+
 };
 
 namespace AppIcons {

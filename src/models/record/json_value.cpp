@@ -1,6 +1,8 @@
 #include "models/record/json_value.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -33,9 +35,130 @@ QString jsonTypeName(const Json& value) {
 }
 
 void throwTypeError(const Json& found, const char* expected, const char* key) {
-  std::string text = "type '" + jsonTypeName(found).toStdString() + "' is not a subtype of type '" + expected + "'";
+  throwTypeErrorNamed(jsonTypeName(found).toLatin1().constData(), expected, key);
+}
+
+void throwTypeErrorNamed(const char* foundType, const char* expected, const char* key) {
+  std::string text = std::string("type '") + foundType + "' is not a subtype of type '" + expected + "'";
   if (key) text += std::string(" in type cast (key \"") + key + "\")";
   throw TypeError(text);
+}
+
+namespace {
+
+// The escapes of the document writer: the two-letter ones, \u00xx for the other control
+// characters, everything else as it is. Writes at most six bytes at p; answers the end.
+inline char* putEscaped(char* p, unsigned char c) {
+  static constexpr char digits[] = "0123456789abcdef";
+  const auto two = [&](char letter) {
+    p[0] = '\\';
+    p[1] = letter;
+    return p + 2;
+  };
+  switch (c) {
+    case '"':
+      return two('"');
+    case '\\':
+      return two('\\');
+    case '\b':
+      return two('b');
+    case '\f':
+      return two('f');
+    case '\n':
+      return two('n');
+    case '\r':
+      return two('r');
+    case '\t':
+      return two('t');
+    default:
+      break;
+  }
+  if (c < 0x20) {
+    std::memcpy(p, "\\u00", 4);
+    p[4] = digits[c >> 4];
+    p[5] = digits[c & 0xF];
+    return p + 6;
+  }
+  *p = static_cast<char>(c);
+  return p + 1;
+}
+
+inline bool needsEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\'; }
+
+// Room for `most` more bytes at the end of out; the caller trims to what it wrote.
+inline char* grow(std::string& out, std::size_t most) {
+  const std::size_t at = out.size();
+  out.resize(at + most);
+  return out.data() + at;
+}
+inline void trim(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view utf8) {
+  char* p = grow(out, utf8.size() * 6 + 2);
+  *p++ = '"';
+  for (const char c : utf8) p = putEscaped(p, static_cast<unsigned char>(c));
+  *p++ = '"';
+  trim(out, p);
+}
+
+void appendJsonString(std::string& out, const QString& text) {
+  // UTF-16 to UTF-8 in the same pass; an unpaired surrogate becomes '?', as QString::toUtf8 has it.
+  const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype n = text.size();
+  char* p = grow(out, static_cast<std::size_t>(n) * 6 + 2);
+  *p++ = '"';
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s[i];
+    if (c < 0x80) {
+      if (needsEscape(c))
+        p = putEscaped(p, static_cast<unsigned char>(c));
+      else
+        *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        const char32_t u = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+        ++i;
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *p++ = '?';
+      }
+    } else {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  *p++ = '"';
+  trim(out, p);
+}
+
+void appendJsonNumber(std::string& out, qint64 value) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void appendJsonNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  // The document writer's own shortest form (2.0 keeps its ".0").
+  char buffer[64];
+  const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void appendJson(std::string& out, const Json& value) {
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace qzx {
 
@@ -46,6 +47,15 @@ struct ArgumentError : std::invalid_argument {
 };
 
 [[noreturn]] void throwTypeError(const Json& found, const char* expected, const char* key = nullptr);
+// The same error for a found value known by its type name.
+[[noreturn]] void throwTypeErrorNamed(const char* foundType, const char* expected, const char* key = nullptr);
+
+// Pieces of JSON text exactly as the document writer dumps them (compact, non-ASCII kept).
+void appendJsonString(std::string& out, std::string_view utf8);
+void appendJsonString(std::string& out, const QString& text);
+void appendJsonNumber(std::string& out, qint64 value);
+void appendJsonNumber(std::string& out, double value);
+void appendJson(std::string& out, const Json& value);
 
 inline std::size_t hashCombine(std::size_t seed, std::size_t h) {
   return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));

@@ -17,9 +17,14 @@
 // Reader rules: a missing key and JSON null are alike; a defaulted field keeps its member default,
 // an optional field becomes none, a required field fails; a wrong JSON type always fails with a
 // text containing "is not a subtype of type"; unknown keys are ignored.
+//
+// Two readers follow these rules: fromJson reads a parsed document, fromJsonText reads JSON text
+// straight into the record (no document in between); the application reads text. toJsonText
+// writes the text that toJson().dump() gives, without the document.
 
 #include "models/record/date_time.h"
 #include "models/record/json_value.h"
+#include "models/record/json_view.h"
 
 #include <QList>
 #include <QString>
@@ -101,16 +106,28 @@ struct Codec;
 template <>
 struct Codec<qint64> {
   static constexpr const char* expected = "int";
+  // An integer beyond the signed 64-bit range is refused as the reals are: the parser reads
+  // those from 2^64 on as reals anyway, and the ones below must not wrap round to negatives.
   static qint64 read(const Json& j, const char* key) {
-    if (j.is_number_integer()) return j.get<qint64>();
     if (j.is_number_unsigned()) {
       if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-        throwTypeError(j, expected, key);
+        throwTypeErrorNamed("double", expected, key);
       return static_cast<qint64>(j.get<std::uint64_t>());
     }
+    if (j.is_number_integer()) return j.get<qint64>();
     throwTypeError(j, expected, key);
   }
+  static qint64 readView(const JsonView& v, const char* key) {
+    if (v.kind() == JsonView::Kind::Int) return v.intValue();
+    if (v.kind() == JsonView::Kind::Unsigned) {
+      if (v.unsignedValue() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+        throwTypeErrorNamed("double", expected, key);
+      return static_cast<qint64>(v.unsignedValue());
+    }
+    throwTypeError(v, expected, key);
+  }
   static Json write(qint64 v) { return Json(v); }
+  static void append(std::string& out, qint64 v) { appendJsonNumber(out, v); }
   static bool equal(qint64 a, qint64 b) { return a == b; }
   static std::size_t hash(qint64 v, std::size_t seed) { return hashCombine(seed, std::hash<qint64>{}(v)); }
   static QString text(qint64 v) { return QString::number(v); }
@@ -123,7 +140,12 @@ struct Codec<bool> {
     if (!j.is_boolean()) throwTypeError(j, expected, key);
     return j.get<bool>();
   }
+  static bool readView(const JsonView& v, const char* key) {
+    if (!v.isBool()) throwTypeError(v, expected, key);
+    return v.boolValue();
+  }
   static Json write(bool v) { return Json(v); }
+  static void append(std::string& out, bool v) { out += v ? "true" : "false"; }
   static bool equal(bool a, bool b) { return a == b; }
   static std::size_t hash(bool v, std::size_t seed) { return hashCombine(seed, v ? 0x1231 : 0x4d5); }
   static QString text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -136,7 +158,12 @@ struct Codec<double> {
     if (!j.is_number()) throwTypeError(j, expected, key);
     return j.get<double>();
   }
+  static double readView(const JsonView& v, const char* key) {
+    if (!v.isNumber()) throwTypeError(v, expected, key);
+    return v.numberValue();
+  }
   static Json write(double v) { return Json(v); }
+  static void append(std::string& out, double v) { appendJsonNumber(out, v); }
   static bool equal(double a, double b) { return a == b; }
   static std::size_t hash(double v, std::size_t seed) { return hashCombine(seed, std::hash<double>{}(v)); }
   static QString text(double v) {
@@ -155,7 +182,12 @@ struct Codec<QString> {
     if (!j.is_string()) throwTypeError(j, expected, key);
     return QString::fromStdString(j.get_ref<const std::string&>());
   }
+  static QString readView(const JsonView& v, const char* key) {
+    if (!v.isString()) throwTypeError(v, expected, key);
+    return JsonText::text(v.string());
+  }
   static Json write(const QString& v) { return Json(v.toStdString()); }
+  static void append(std::string& out, const QString& v) { appendJsonString(out, v); }
   static bool equal(const QString& a, const QString& b) { return a == b; }
   static std::size_t hash(const QString& v, std::size_t seed) { return hashCombine(seed, ::qHash(v)); }
   static QString text(const QString& v) { return v; }
@@ -168,7 +200,13 @@ struct Codec<DateTime> {
     if (!j.is_string()) throwTypeError(j, expected, key);
     return DateTime::parse(QString::fromStdString(j.get_ref<const std::string&>()));
   }
+  static DateTime readView(const JsonView& v, const char* key) {
+    if (!v.isString()) throwTypeError(v, expected, key);
+    const std::string_view s = v.string();
+    return DateTime::parse(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  }
   static Json write(const DateTime& v) { return Json(v.toIso8601().toStdString()); }
+  static void append(std::string& out, const DateTime& v) { appendJsonString(out, v.toIso8601()); }
   static bool equal(const DateTime& a, const DateTime& b) { return a == b; }
   static std::size_t hash(const DateTime& v, std::size_t seed) { return ::qHash(v, seed); }
   static QString text(const DateTime& v) { return v.toString(); }
@@ -179,7 +217,9 @@ template <>
 struct Codec<Json> {
   static constexpr const char* expected = "dynamic";
   static Json read(const Json& j, const char*) { return j; }
+  static Json readView(const JsonView& v, const char*) { return toDocument(v); }
   static Json write(const Json& v) { return v; }
+  static void append(std::string& out, const Json& v) { appendJson(out, v); }
   static bool equal(const Json& a, const Json& b) { return jsonDeepEqual(a, b); }
   static std::size_t hash(const Json& v, std::size_t seed) { return jsonDeepHash(v, seed); }
   static QString text(const Json& v) {
@@ -191,7 +231,18 @@ template <IsEnum E>
 struct Codec<E> {
   static constexpr const char* expected = EnumTraits<E>::typeName;
   static E read(const Json& j, const char*) { return enumByName<E>(j); }
+  static E readView(const JsonView& v, const char*) {
+    if (v.isString()) {
+      const std::string_view s = v.string();
+      for (std::size_t i = 0; i < EnumTraits<E>::names.size(); ++i)
+        if (s == EnumTraits<E>::names[i]) return static_cast<E>(i);
+    }
+    return enumByName<E>(toDocument(v));  // the error, naming the value as the document reader does
+  }
   static Json write(E v) { return Json(std::string(EnumTraits<E>::names[static_cast<std::size_t>(v)])); }
+  static void append(std::string& out, E v) {
+    appendJsonString(out, std::string_view(EnumTraits<E>::names[static_cast<std::size_t>(v)]));
+  }
   static bool equal(E a, E b) { return a == b; }
   static std::size_t hash(E v, std::size_t seed) { return hashCombine(seed, static_cast<std::size_t>(v) + 0x77); }
   static QString text(E v) { return enumText(v); }
@@ -204,7 +255,17 @@ struct Codec<std::optional<T>> {
     if (j.is_null()) return std::nullopt;
     return Codec<T>::read(j, key);
   }
+  static std::optional<T> readView(const JsonView& v, const char* key) {
+    if (v.isNull()) return std::nullopt;
+    return Codec<T>::readView(v, key);
+  }
   static Json write(const std::optional<T>& v) { return v ? Codec<T>::write(*v) : Json(nullptr); }
+  static void append(std::string& out, const std::optional<T>& v) {
+    if (v)
+      Codec<T>::append(out, *v);
+    else
+      out += "null";
+  }
   static bool equal(const std::optional<T>& a, const std::optional<T>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || Codec<T>::equal(*a, *b);
@@ -225,10 +286,25 @@ struct Codec<QList<T>> {
     for (const auto& element : j) out.append(Codec<T>::read(element, key));
     return out;
   }
+  static QList<T> readView(const JsonView& v, const char* key) {
+    if (!v.isArray()) throwTypeError(v, expected, key);
+    QList<T> out;
+    out.reserve(static_cast<qsizetype>(v.countHint()));
+    v.forEachElement([&](const JsonView& element) { out.append(Codec<T>::readView(element, key)); });
+    return out;
+  }
   static Json write(const QList<T>& v) {
     Json out = Json::array();
     for (const auto& element : v) out.push_back(Codec<T>::write(element));
     return out;
+  }
+  static void append(std::string& out, const QList<T>& v) {
+    out += '[';
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      Codec<T>::append(out, v[i]);
+    }
+    out += ']';
   }
   static bool equal(const QList<T>& a, const QList<T>& b) {
     if (a.size() != b.size()) return false;
@@ -270,7 +346,12 @@ struct Codec<R> {
     if (!j.is_object()) throwTypeError(j, expected, key);
     return R::fromJson(j);
   }
+  static R readView(const JsonView& v, const char* key) {
+    if (!v.isObject()) throwTypeError(v, expected, key);
+    return R::fromJsonView(v);
+  }
   static Json write(const R& v) { return v.toJson(); }
+  static void append(std::string& out, const R& v) { v.appendJsonText(out); }
   static bool equal(const R& a, const R& b) { return a == b; }
   static std::size_t hash(const R& v, std::size_t seed) { return qHash(v, seed); }
   static QString text(const R& v) { return v.toString(); }
@@ -296,6 +377,93 @@ R fromJson(const Json& j) {
     out.*(f.member) = Codec<T>::read(*it, f.key);
   });
   return out;
+}
+
+namespace detail {
+
+// The position of a key in a record's key list, looked for from the field after the one found
+// last (members usually come in table order); n when the record has no such key.
+inline std::size_t findKey(const std::string_view* keys, std::size_t n, std::string_view key, std::size_t from) {
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t i = from + k;
+    if (i >= n) i -= n;
+    if (keys[i] == key) return i;
+  }
+  return n;
+}
+
+template <class R>
+constexpr std::size_t fieldCount = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields())>>;
+
+template <class R>
+auto fieldKeys() {
+  std::array<std::string_view, fieldCount<R>> keys{};
+  std::size_t i = 0;
+  forEachField<R>([&](const auto& f) { keys[i++] = f.key; });
+  return keys;
+}
+
+}  // namespace detail
+
+// The text reader: members are matched to fields in one pass over the object (a repeated key's
+// last value counts, as in the document), then the fields are read in table order, so that the
+// first failing field is the one the document reader names.
+template <IsRecord R>
+R fromView(const JsonView& object) {
+  if (!object.isObject()) throwTypeError(object, "Map<String, dynamic>");
+  constexpr std::size_t n = detail::fieldCount<R>;
+  static const auto keys = detail::fieldKeys<R>();
+  std::array<std::uint32_t, n> found{};  // tape positions of the values; 0 (the root word) for none
+  std::size_t from = 0;
+  object.forEachMember([&](std::string_view key, const JsonView& value) {
+    const std::size_t i = detail::findKey(keys.data(), n, key, from);
+    if (i == n) return;
+    found[i] = value.index();
+    from = i + 1;
+  });
+  R out{};
+  std::size_t i = 0;
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(out.*(f.member))>;
+    const std::uint32_t at = found[i++];
+    if (at == 0 || object.at(at).isNull()) {
+      if (f.rule == Rule::Required) throwTypeErrorNamed("Null", Codec<T>::expected, f.key);
+      return;
+    }
+    out.*(f.member) = Codec<T>::readView(object.at(at), f.key);
+  });
+  return out;
+}
+
+namespace detail {
+
+// What precedes each field's value in the text: {"key": for the first, ,"key": for the others.
+template <class R>
+auto fieldPrefixes() {
+  std::array<std::string, fieldCount<R>> prefixes{};
+  std::size_t i = 0;
+  forEachField<R>([&](const auto& f) {
+    std::string& prefix = prefixes[i];
+    prefix = i++ ? "," : "{";
+    appendJsonString(prefix, std::string_view(f.key));
+    prefix += ':';
+  });
+  return prefixes;
+}
+
+}  // namespace detail
+
+template <IsRecord R>
+void appendText(std::string& out, const R& r) {
+  static const auto prefixes = detail::fieldPrefixes<R>();
+  if constexpr (detail::fieldCount<R> == 0) out += '{';
+  std::size_t i = 0;
+  forEachField<R>([&](const auto& f) {
+    using T = std::remove_cvref_t<decltype(r.*(f.member))>;
+    out += prefixes[i++];
+    Codec<T>::append(out, r.*(f.member));
+  });
+  out += '}';
 }
 
 template <IsRecord R>
@@ -370,10 +538,25 @@ constexpr bool listsEveryMember() {
   return detail::memberCount<R>() == std::tuple_size_v<std::remove_cvref_t<decltype(R::fields())>>;
 }
 
-// Reads a JSON value that must be an object into a record (the entry for answers and stored text).
+// Reads JSON text into a record; none when the fast parser refuses the text (see JsonText).
+template <IsRecord R>
+std::optional<R> fromParsedText(std::string_view utf8) {
+  const std::optional<JsonText> text = JsonText::parse(utf8);
+  if (!text) return std::nullopt;
+  return R::fromJsonView(text->root());
+}
+
+// Reads a JSON value that must be an object into a record (the entry for answers and stored
+// text). Text the fast parser refuses goes to the document reader, for its error or its reading.
+template <IsRecord R>
+R fromJsonText(std::string_view utf8) {
+  if (std::optional<R> read = fromParsedText<R>(utf8)) return std::move(*read);
+  return R::fromJson(parseJson(std::string(utf8)));
+}
 template <IsRecord R>
 R fromJsonText(const QString& text) {
-  return R::fromJson(parseJson(text));
+  const QByteArray utf8 = text.toUtf8();
+  return fromJsonText<R>(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 // Reads a JSON array of objects.
@@ -384,6 +567,12 @@ QList<R> listFromJson(const Json& j) {
 template <IsRecord R>
 Json listToJson(const QList<R>& v) {
   return Codec<QList<R>>::write(v);
+}
+template <IsRecord R>
+std::string listToJsonText(const QList<R>& v) {
+  std::string out;
+  Codec<QList<R>>::append(out, v);
+  return out;
 }
 
 }  // namespace rec
@@ -398,7 +587,14 @@ Json listToJson(const QList<R>& v) {
     return table;                                                               \
   }                                                                             \
   static Name fromJson(const Json& j);                                          \
+  static Name fromJsonView(const ::qzx::rec::JsonView& v);                      \
   Json toJson() const;                                                          \
+  void appendJsonText(std::string& out) const;                                  \
+  std::string toJsonText() const {                                              \
+    std::string out;                                                            \
+    appendJsonText(out);                                                        \
+    return out;                                                                 \
+  }                                                                             \
   QString toString() const;                                                     \
   static bool equals(const Name& a, const Name& b);                             \
   static std::size_t hashOf(const Name& r, std::size_t seed);                   \
@@ -410,7 +606,9 @@ Json listToJson(const QList<R>& v) {
 #define QZX_RECORD_DEFINE(Name)                                                                               \
   static_assert(::qzx::rec::listsEveryMember<Name>(), "the field table of " #Name " must list every member"); \
   Name Name::fromJson(const Json& j) { return ::qzx::rec::fromJson<Name>(j); }                                \
+  Name Name::fromJsonView(const ::qzx::rec::JsonView& v) { return ::qzx::rec::fromView<Name>(v); }            \
   Json Name::toJson() const { return ::qzx::rec::toJson(*this); }                                             \
+  void Name::appendJsonText(std::string& out) const { ::qzx::rec::appendText(out, *this); }                   \
   QString Name::toString() const { return ::qzx::rec::toText(*this); }                                        \
   bool Name::equals(const Name& a, const Name& b) { return ::qzx::rec::equal(a, b); }                         \
   std::size_t Name::hashOf(const Name& r, std::size_t seed) { return ::qzx::rec::hash(r, seed); }

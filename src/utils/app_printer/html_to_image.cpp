@@ -91,6 +91,8 @@ QString HtmlToImage::findBrowser() {
 
 void HtmlToImage::setBrowserProgram(std::optional<QString> program) { program_ = std::move(program); }
 
+void HtmlToImage::setPages(Pages pages) { pages_ = pages; }
+
 qint64 HtmlToImage::browserProcessId() const {
   return process_ && process_->state() == QProcess::Running ? process_->processId() : 0;
 }
@@ -140,8 +142,7 @@ void HtmlToImage::stop() {
       QTimer::singleShot(2000, [path] { QDir(path).removeRecursively(); });
   }
   answers_.clear();
-  spare_.reset();
-  preparing_ = false;
+  kept_.reset();
 }
 
 QCoro::Task<bool> HtmlToImage::ensureBrowser() {
@@ -360,24 +361,35 @@ QCoro::Task<QByteArray> HtmlToImage::render(QString html) {
     const bool ready = co_await ensureBrowser();
     if (!ready) co_return QByteArray();
     timedOut_ = false;
-    const std::optional<Page> page = co_await takePage();
-    if (!page) {
-      if (timedOut_) shutdown();
-      co_return QByteArray();
+    // The kept page is this document's alone until it is done; a document drawn meanwhile gets a
+    // page of its own.
+    std::optional<Page> page = std::exchange(kept_, std::nullopt);
+    if (page && pages_ == Pages::OnePerDocument) {
+      co_await closePage(*page);
+      page.reset();
     }
-    QByteArray png = co_await renderInPage(*page, html);
-    const bool hung = timedOut_;
-    const Json closeParams = object({{"targetId", page->targetId.toStdString()}});
-    co_await call(QStringLiteral("Target.closeTarget"), closeParams, {}, 5s);
-    if (hung || timedOut_) {
+    if (!page || page->generation != generation_) page = co_await openPage();
+    QByteArray png;
+    if (page) png = co_await renderInPage(*page, html);
+    if (timedOut_) {
       shutdown();  // a browser that stops answering is replaced
-    } else {
-      prepareSpare();  // the next document's page gets ready meanwhile
+    } else if (page) {
+      // A page that failed on a document is not trusted with the next one.
+      if (pages_ == Pages::Kept && !png.isEmpty() && page->generation == generation_ && !kept_)
+        kept_ = page;
+      else
+        co_await closePage(*page);
     }
     co_return png;
   } catch (...) {
     co_return QByteArray();
   }
+}
+
+QCoro::Task<> HtmlToImage::closePage(Page page) {
+  if (page.generation != generation_) co_return;
+  const Json closeParams = object({{"targetId", page.targetId.toStdString()}});
+  co_await call(QStringLiteral("Target.closeTarget"), closeParams, {}, 5s);
 }
 
 QCoro::Task<std::optional<HtmlToImage::Page>> HtmlToImage::openPage() {
@@ -414,30 +426,6 @@ QCoro::Task<std::optional<HtmlToImage::Page>> HtmlToImage::openPage() {
     page.reset();
   }
   co_return page;
-}
-
-QCoro::Task<std::optional<HtmlToImage::Page>> HtmlToImage::takePage() {
-  QElapsedTimer clock;
-  clock.start();
-  while (preparing_) {
-    const auto wait = left(clock, kCommandTimeout);
-    if (wait <= 0ms) break;
-    co_await signalOrTimeout(this, &HtmlToImage::changed, wait);
-  }
-  std::optional<Page> page = std::exchange(spare_, std::nullopt);
-  if (page && page->generation == generation_) co_return page;
-  page = co_await openPage();
-  co_return page;
-}
-
-QCoro::Task<> HtmlToImage::prepareSpare() {
-  if (preparing_ || spare_ || !connected()) co_return;
-  preparing_ = true;
-  const quint64 generation = generation_;
-  std::optional<Page> page = co_await openPage();
-  preparing_ = false;
-  if (page && generation == generation_) spare_ = page;
-  emit changed();
 }
 
 QCoro::Task<QByteArray> HtmlToImage::renderInPage(Page page, QString html) {

@@ -2,9 +2,11 @@
 
 // Renders an HTML document to PNG bytes in a local headless Chromium, driven over its DevTools
 // protocol. One browser for the run, started at first use with a fresh profile folder, reused
-// while it stays connected and started again once it has gone. Each document gets its own page,
-// closed afterwards (the next page is made ready while the browser is idle). The page can load
-// nothing but the document: every request it makes fails.
+// while it stays connected and started again once it has gone. One page is kept for the
+// documents that follow one another, its document replaced each time: a page that has drawn
+// once draws the next bill in about half the time a new one takes. A document drawn while the
+// kept page is busy gets a page of its own, closed afterwards, and so does one after a failure.
+// The page can load nothing but the document: every request it makes fails.
 
 #include <QByteArray>
 #include <QObject>
@@ -46,6 +48,11 @@ class HtmlToImage : public QObject {
   // Stops the browser; the next render starts a fresh one.
   void shutdown();
 
+  // How pages are used: one kept for every document (the default), or a new page for each
+  // document, closed afterwards (the reference the kept page's pictures are compared with).
+  enum class Pages { Kept, OnePerDocument };
+  void setPages(Pages pages);
+
  signals:
   // A DevTools message arrived, or the browser started or went.
   void changed();
@@ -63,10 +70,7 @@ class HtmlToImage : public QObject {
     quint64 generation = 0;
   };
   QCoro::Task<std::optional<Page>> openPage();
-  // The page prepared ahead, or a new one.
-  QCoro::Task<std::optional<Page>> takePage();
-  // Prepares the next document's page in the background.
-  QCoro::Task<> prepareSpare();
+  QCoro::Task<> closePage(Page page);
   QCoro::Task<QByteArray> renderInPage(Page page, QString html);
   // Sends a command and waits for its answer; none on an error answer, time-out or lost browser.
   QCoro::Task<std::optional<Json>> call(QString method, Json params, QString sessionId,
@@ -89,8 +93,8 @@ class HtmlToImage : public QObject {
   std::unordered_set<qint64> pending_;
   std::unordered_map<qint64, Json> answers_;
   std::optional<QString> program_;
-  std::optional<Page> spare_;
-  bool preparing_ = false;
+  Pages pages_ = Pages::Kept;
+  std::optional<Page> kept_;  // the page for the next document, none while one is drawn on it
 };
 
 }  // namespace qzx

@@ -21,7 +21,7 @@ QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids)
     log.request = Json(requestBody.toStdString());
     log.response = responseValue(response);
     requireOk(response);
-    co_return CommonResponse::fromJson(bodyObject(response));
+    co_return readBody<CommonResponse>(response);
   } catch (...) {
     throw failure(log, std::current_exception());
   }

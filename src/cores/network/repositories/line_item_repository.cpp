@@ -61,7 +61,7 @@ QCoro::Task<UpdateStatusResult> LineItemRepositoryImpl::updateStatus(QList<LineI
     log.response = responseValue(response);
     requireOk(response);
     // Read only to check the answer's shape: "data" must be a text.
-    UpdateStatusItemResponse::fromJson(bodyObject(response));
+    readBody<UpdateStatusItemResponse>(response);
     co_return UpdateStatusResult{idMap, requestBody, responseValue(response)};
   } catch (...) {
     throw failure(log, std::current_exception());

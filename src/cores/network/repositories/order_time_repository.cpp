@@ -21,7 +21,7 @@ QCoro::Task<OrderTimeResponse> OrderTimeRepositoryImpl::getData(QList<qint64> st
     log.response = responseValue(response);
     if (response.statusCode == 401) throw AppException::withText(QStringLiteral("Lỗi xác thực\nPhiên đăng nhập đã hết hạn!"));
     requireOk(response);
-    co_return OrderTimeResponse::fromJson(bodyObject(response));
+    co_return readBody<OrderTimeResponse>(response);
   } catch (...) {
     throw failure(log, std::current_exception());
   }

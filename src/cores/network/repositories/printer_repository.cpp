@@ -15,7 +15,7 @@ QCoro::Task<PrinterMainResponse> PrinterRepositoryImpl::getPrinterMain() {
     const HttpResponse response = co_await restClient().get(api);
     log.response = responseValue(response);
     requireOk(response);
-    co_return PrinterMainResponse::fromJson(bodyObject(response));
+    co_return readBody<PrinterMainResponse>(response);
   } catch (...) {
     throw failure(log, std::current_exception());
   }
@@ -26,7 +26,7 @@ QCoro::Task<QList<PrinterLocationModel>> PrinterRepositoryImpl::getPrinterLocati
   try {
     const HttpResponse response = co_await restClient().get(ApiConfig::printerLocation);
     requireOk(response);
-    co_return PrinterLocationReponse::fromJson(bodyObject(response)).printers;
+    co_return readBody<PrinterLocationReponse>(response).printers;
   } catch (...) {
     throw failure(std::nullopt, std::current_exception());
   }

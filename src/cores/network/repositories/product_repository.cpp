@@ -25,7 +25,7 @@ QCoro::Task<QList<CategoryModel>> ProductRepositoryImpl::getCategory() {
     const HttpResponse response = co_await restClient().get(api, orderTypeHeader());
     log.response = responseValue(response);
     requireOk(response);
-    co_return CategoryResponse::fromJson(bodyObject(response)).data.data;
+    co_return readBody<CategoryResponse>(response).data.data;
   } catch (...) {
     throw failure(log, std::current_exception());
   }
@@ -41,7 +41,7 @@ QCoro::Task<QList<ProductModel>> ProductRepositoryImpl::getProductByCategory(std
     const HttpResponse response = co_await restClient().get(api, orderTypeHeader());
     log.response = responseValue(response);
     requireOk(response);
-    co_return ProductResponse::fromJson(bodyObject(response)).data.data;
+    co_return readBody<ProductResponse>(response).data.data;
   } catch (...) {
     throw failure(log, std::current_exception());
   }

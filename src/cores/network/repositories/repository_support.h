@@ -27,6 +27,16 @@ void requireOk(const HttpResponse& response);
 // The body of a 200 answer read as JSON; it must be an object.
 Json bodyObject(const HttpResponse& response);
 
+// The body of a 200 answer read into a record, straight from the bytes when they are UTF-8.
+// Bytes the fast parser refuses (a byte sequence that is not UTF-8, say) are read as the decoded
+// body, which is what the server's text means.
+template <rec::IsRecord R>
+R readBody(const HttpResponse& response) {
+  if (const auto utf8 = response.utf8Body())
+    if (std::optional<R> read = rec::fromParsedText<R>(*utf8)) return std::move(*read);
+  return rec::fromJsonText<R>(response.body);
+}
+
 ErrorLogModel startLog(const QString& action, const QString& api = {});
 
 // The one error path: hands the record (when there is one) to the error-log sink with the error's

@@ -30,7 +30,7 @@ QCoro::Task<LoginResponse> UserRepositoryImpl::login(QString email, QString pass
     log.request = Json(maskJsonKeys(requestBody, {"password"}).toStdString());
     log.response = responseValue(response, maskJsonKeys(response.body, {"token"}));
     requireOk(response);
-    LoginResponse answer = LoginResponse::fromJson(bodyObject(response));
+    LoginResponse answer = readBody<LoginResponse>(response);
 
     ErrorLogModel success = log;
     success.action = QStringLiteral("Login Success");

@@ -28,13 +28,6 @@ const QString kCancelledNotPrinted = QStringLiteral("Đã huỷ món, nhưng kh�
 constexpr qint64 kStatusSent = 2;    // push mode: the cooks' kitchen page shows the lines
 constexpr qint64 kStatusCooked = 4;  // ticket mode: the kitchen works from the printed ticket
 
-QList<qint64> idsOf(const QList<LineItemModel>& lines) {
-  QList<qint64> ids;
-  ids.reserve(lines.size());
-  for (const auto& line : lines) ids << line.id;
-  return ids;
-}
-
 QCoro::Task<QList<LineItemModel>> printKitchenTickets(const QList<LineItemModel>& lines) {
   return AppPrinterCommon::printItems(lines, false);
 }

@@ -31,13 +31,6 @@ const QString kReturnedNotPrinted = QStringLiteral("Đã xác nhận trả đồ
 
 constexpr qint64 kStatusReturned = 6;
 
-QList<qint64> idsOf(const QList<LineItemModel>& lines) {
-  QList<qint64> ids;
-  ids.reserve(lines.size());
-  for (const auto& line : lines) ids << line.id;
-  return ids;
-}
-
 // Removes the first selection record of each line, by the line's id.
 void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel>& lines) {
   for (const auto& line : lines) {

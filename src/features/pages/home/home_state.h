@@ -30,7 +30,12 @@ struct rec::Codec<QSet<T>> {
     const QList<T> list = Codec<QList<T>>::read(j, key);
     return QSet<T>(list.begin(), list.end());
   }
+  static QSet<T> readView(const JsonView& v, const char* key) {
+    const QList<T> list = Codec<QList<T>>::readView(v, key);
+    return QSet<T>(list.begin(), list.end());
+  }
   static Json write(const QSet<T>& v) { return Codec<QList<T>>::write(sorted(v)); }
+  static void append(std::string& out, const QSet<T>& v) { Codec<QList<T>>::append(out, sorted(v)); }
   static bool equal(const QSet<T>& a, const QSet<T>& b) { return a == b; }
   static std::size_t hash(const QSet<T>& v, std::size_t seed) { return Codec<QList<T>>::hash(sorted(v), seed); }
   static QString text(const QSet<T>& v) {
