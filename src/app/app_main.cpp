@@ -3,6 +3,7 @@
 #include "cores/services/detached_task.h"
 #include "app/my_app.h"
 #include "cores/providers/provider.h"
+#include "cores/services/firestore_service.h"
 #include "cores/services/plugin_clients.h"
 #include "cores/storage/local_storage.h"
 #include "engine/app_binding.h"
@@ -46,6 +47,10 @@ QCoro::Task<> prepareWindow() {
 
 QCoro::Task<> main() {
   auto& binding = qzx::engine::AppBinding::ensureInitialized();
+  LocalStorage::setProblemListener(&FirestoreService::pushStorageProblem);
+  setProviderFaultReporter([](const QString& source, const QString& message) {
+    FirestoreService::pushFault(source, QStringLiteral("could not be recomputed: ") + message);
+  });
   try {
     LocalStorage::initialize();
   } catch (const std::exception& e) {

@@ -2,11 +2,14 @@
 
 #include "app/start_gates.h"
 #include "configs/app_config.h"
-#include "features/providers/app_providers.h"
+#include "cores/storage/local_storage.h"
+#include "features/dialogs/app_dialogs.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/first_frame.h"
 #include "features/widgets/switch_box.h"
 
 #include <QLocale>
@@ -32,6 +35,12 @@ MyApp::MyApp(std::unique_ptr<ProviderContainer> container, QWidget* parent)
   decision_ = new SwitchBox;
   decision_->setObjectName(QStringLiteral("startDecision"));
   navigator_->setRootPage(decision_);
+
+  // The settings store's troubles (not saved, unreadable at start), each told once; what arose
+  // before this window is told after its first frame, over the screens the start gates open.
+  connect(&StorageNotices::instance(), &StorageNotices::pending, this, &MyApp::tellStorageNotices,
+          Qt::QueuedConnection);
+  afterFirstFrame(this, [this] { QTimer::singleShot(0, this, &MyApp::tellStorageNotices); });
 
   container_->watch(checkLoginProvider, this, [this](const AsyncValue<bool>& loggedIn) {
     loggedIn.when([this](bool token) { showFirstScreen(token ? FirstScreen::home : FirstScreen::login); },
@@ -66,6 +75,10 @@ void MyApp::showFirstScreen(FirstScreen screen) {
       decision_->setContent(new LoginPageCheckUpdate(*container_));
       break;
   }
+}
+
+void MyApp::tellStorageNotices() {
+  for (const QString& text : StorageNotices::instance().take()) showMessage(navigator_, text);
 }
 
 void MyApp::resizeEvent(QResizeEvent* event) {

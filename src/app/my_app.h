@@ -33,6 +33,7 @@ class MyApp : public QWidget {
 
  private:
   void showFirstScreen(FirstScreen screen);
+  void tellStorageNotices();
 
   std::unique_ptr<ProviderContainer> container_;
   Navigator* navigator_ = nullptr;

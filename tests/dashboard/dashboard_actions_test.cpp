@@ -163,6 +163,50 @@ TEST_F(DashboardTest, AFailedStatusUpdateChangesNothingInEitherMode) {
   }
 }
 
+TEST_F(DashboardTest, UnreadableStoredLoginDataEndsTheSendWithItsMessage) {
+  Kitchens kitchens;
+  const LineItemModel pho = line(1, 101, QStringLiteral("Phở bò tái"), kitchens.hot.printer());
+  holder().updateItemSelectByOnly(pho);
+  {
+    QFile file(LocalStorage::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json values = Json::parse(file.readAll().toStdString());
+    file.close();
+    values["qzx.data_login"] = "{\"token\": ";  // cut off
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(values.dump()));
+  }
+  LocalStorage::initialize(settingsFolder());
+  timeline.clear();
+
+  run(holder().printChoiceLocation(&screen));
+
+  EXPECT_EQ(timeline, (QStringList{"printing", "printError"}));
+  EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("QL chung > In bill/Đẩy món\n")));
+  EXPECT_GT(state().errorMessage.size(), QStringLiteral("QL chung > In bill/Đẩy món\n").size());
+  EXPECT_TRUE(statusUpdates().isEmpty());
+  EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{pho});
+}
+
+TEST_F(DashboardTest, AServerThatGoesDownUnderASendGetsItOnceAndTheUserReadsWhy) {
+  setTicketMode(false);
+  Kitchens kitchens;
+  const LineItemModel pho = line(1, 101, QStringLiteral("Phở bò tái"), kitchens.hot.printer());
+  holder().updateItemSelectByOnly(pho);
+  server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::dropped());
+  timeline.clear();
+
+  run(holder().printChoiceLocation(&screen));
+
+  EXPECT_EQ(timeline, (QStringList{"printing", "printError"}));
+  EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral(
+      "QL chung > In bill/Đẩy món\nCó lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!")))
+      << state().errorMessage.toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(statusUpdates().size(), 1) << "not sent again behind the user's back";
+  EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{pho});
+}
+
 TEST_F(DashboardTest, MixedSelectionSendsThePrintedPartFirstThenAsksForALocation) {
   struct Case {
     const char* name;

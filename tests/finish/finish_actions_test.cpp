@@ -180,6 +180,30 @@ TEST_F(FinishTest, ARefusedStatusChangeKeepsTheSelection) {
   EXPECT_EQ(cashier.connectionCount(), 1) << "only the check";
 }
 
+TEST_F(FinishTest, AServerThatGoesDownUnderTheReturnGetsItOnceAndTheRetryOnceMore) {
+  FakePrinter cashier(QStringLiteral("127.0.0.5"));
+  const Dinner dinner;
+  holder().onSelectLineItem(dinner.squid);
+  // The server takes the return and falls over before it answers; the connection drops.
+  server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::dropped());
+
+  run(holder().onPrintReturnItem(&screen, cashier.printer(QStringLiteral("Máy in thu ngân"))));
+
+  EXPECT_EQ(timeline, (QStringList{"processing", "error"}));
+  EXPECT_TRUE(state().errorMessage.startsWith(
+      QStringLiteral("Trả đồ > In trả đồ\nCó lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!")))
+      << state().errorMessage.toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(server->requestsTo("POST", "/v1/update-status-item").size(), 1) << "not sent again behind the user's back";
+  EXPECT_EQ(state().lineItemSelects, QList<LineItemModel>{dinner.squid}) << "the user can try again";
+
+  server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
+  timeline.clear();
+  run(holder().onPrintReturnItem(&screen, cashier.printer(QStringLiteral("Máy in thu ngân"))));
+  EXPECT_EQ(timeline, (QStringList{"processing", "success"}));
+  EXPECT_EQ(server->requestsTo("POST", "/v1/update-status-item").size(), 2);
+}
+
 TEST_F(FinishTest, ADataValueArrivingDuringTheReturnSurvivesIt) {
   FakePrinter cashier(QStringLiteral("127.0.0.5"));
   Dinner dinner;

@@ -8,6 +8,9 @@
 
 #include <QMap>
 
+#include <deque>
+#include <set>
+
 using namespace qzx;
 
 namespace {
@@ -33,12 +36,20 @@ class Kitchen {
     server.setHandler(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"), [this](const FakeRequest& r) {
       const Json body = r.json();
       updates << body;
-      for (const auto& [id, parts] : body["line_item_ids"].items()) {
-        const qint64 key = std::stoll(id);
-        if (lines_.contains(key)) lines_[key]["status"] = body["status"];
+      const bool apply = applyUpdates.empty() || applyUpdates.front();
+      if (!applyUpdates.empty()) applyUpdates.pop_front();
+      if (apply) {
+        for (const auto& [id, parts] : body["line_item_ids"].items()) {
+          const qint64 key = std::stoll(id);
+          if (lines_.contains(key) && keepListingNew.count(key) == 0) lines_[key]["status"] = body["status"];
+        }
       }
-      FakeAnswer answer = FakeAnswer::json(Json{{"data", "Cập nhật thành công"}});
-      return answer.after(updateDelay);
+      if (!updateAnswers.empty()) {
+        const FakeAnswer scripted = updateAnswers.front();
+        updateAnswers.pop_front();
+        return scripted;
+      }
+      return FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}).after(updateDelay);
     });
   }
 
@@ -62,6 +73,11 @@ class Kitchen {
 
   QList<Json> updates;
   std::chrono::milliseconds updateDelay{0};
+  // Per update in turn: whether it is applied (all are when empty), and its answer.
+  std::deque<bool> applyUpdates;
+  std::deque<FakeAnswer> updateAnswers;
+  // Lines that the server accepts updates for but goes on listing at status 1.
+  std::set<qint64> keepListingNew;
 
  private:
   QMap<qint64, Json> lines_;
@@ -87,14 +103,31 @@ class AutoPrintTest : public HomeTest {
   HomeNotifier& start() {
     auto o = options();
     o.reconnectDelay = std::chrono::hours(1);  // no Redis in these tests
-    HomeNotifier& home = openShell(nullptr, o);
+    openShell(nullptr, o);
+    return beginPrinting();
+  }
+
+  // A logout and a login in the same run: the holder goes, a new one comes in the same container.
+  HomeNotifier& reopenShell() {
+    shell = std::make_unique<QObject>();
+    QCoreApplication::processEvents();
+    container->watch(homeProvider, shell.get(), [this](const HomeState& s) { states << s; });
+    return beginPrinting();
+  }
+
+  HomeNotifier& beginPrinting() {
+    HomeNotifier& home = holder();
     home.init();
     home.listenAutoPrint();
+    countAnswers();
+    return home;
+  }
+
+  void countAnswers() {
     container->listen(orderTimeForDashboardAndFinishProvider, shell.get(),
                       [this](const AsyncValue<OrderTimeResponse>& v) {
                         if (!v.isLoading() && v.hasValue()) ++answers;
                       });
-    return home;
   }
 
   bool waitForAnswers(int n, int timeoutMs = 15000) {
@@ -275,6 +308,95 @@ TEST_F(AutoPrintTest, ShellClosedDuringThePassStillPrintsWhatWasSetToStatusFour)
       << "a dish set to status 4 is not left unprinted";
   QTest::qWait(static_cast<int>(kDelay.count() * 2));
   EXPECT_EQ(overviewRequests(), loads) << "a disposed holder reloads nothing";
+}
+
+TEST_F(AutoPrintTest, DishesWaitingWhenTheStationStartsArePrintedWithoutAnotherNotice) {
+  FakePrinter hot(QStringLiteral("127.0.0.2"));
+  kitchen->add(71, 701, "Bún bò Huế", hot.printer(QStringLiteral("Bếp nóng")));
+  auto o = options();
+  o.reconnectDelay = std::chrono::hours(1);
+  HomeNotifier& home = openShell(nullptr, o);
+  home.init();
+  // The overview page loads its data set before the print pass listens.
+  countAnswers();
+  container->read(orderTimeForDashboardAndFinishProvider);
+  ASSERT_TRUE(waitForAnswers(1));
+  ASSERT_EQ(overviewRequests(), 1);
+
+  home.listenAutoPrint();  // no notice, no poll follows
+  ASSERT_TRUE(QTest::qWaitFor([&] { return kitchen->status(71) == 4; }, 10000)) << "the current data is printed from";
+  ASSERT_TRUE(hot.waitForClosed(2));
+  EXPECT_EQ(EscPosDecoder::decode(hot.bytes()).size(), 1);
+  EXPECT_EQ(kitchen->updates.size(), 1);
+}
+
+TEST_F(AutoPrintTest, ALinePrintedByThePassIsNeverPrintedByItAgainInTheSameRun) {
+  FakePrinter hot(QStringLiteral("127.0.0.2"));
+  kitchen->add(81, 801, "Cơm tấm", hot.printer(QStringLiteral("Bếp nóng")));
+  kitchen->add(82, 802, "Chả giò", hot.printer(QStringLiteral("Bếp nóng")));
+  kitchen->keepListingNew = {81, 82};  // accepted, still listed at status 1 on every reload
+
+  start();
+  ASSERT_TRUE(waitForAnswers(2));
+  for (int i = 0; i < 3; ++i) {
+    container->refresh(orderTimeForDashboardAndFinishProvider);
+    ASSERT_TRUE(waitForAnswers(3 + i));
+  }
+  // A logout and a login: the new holder remembers what this run printed.
+  closeShell();
+  reopenShell();
+  const int seen = answers;
+  container->refresh(orderTimeForDashboardAndFinishProvider);
+  ASSERT_TRUE(waitForAnswers(seen + 1));
+  QTest::qWait(200);
+
+  EXPECT_EQ(kitchen->updates.size(), 1);
+  EXPECT_EQ(kitchen->status(81), 1);
+  ASSERT_TRUE(hot.waitForClosed(2));
+  EXPECT_EQ(EscPosDecoder::decode(hot.bytes()).size(), 2) << "one ticket a line, once";
+  EXPECT_TRUE(storedErrorIds().isEmpty());
+}
+
+TEST_F(AutoPrintTest, AStatusUpdateWithAnUnknownOutcomeIsSettledFromTheServersNextData) {
+  struct Case {
+    const char* name;
+    bool applied;                      // what the server did with the first update
+    std::optional<FakeAnswer> answer;  // how it answered it (none: too late for the time limit)
+    qsizetype updates;                 // updates sent in all
+  };
+  const Case cases[] = {
+      {"applied, answer too late", true, std::nullopt, 1},
+      {"applied, answer unreadable", true, FakeAnswer::raw("<html>", 200, QByteArray("text/html")), 1},
+      {"applied, connection dropped", true, FakeAnswer::dropped(), 1},
+      {"not applied, answer too late", false, std::nullopt, 2},
+  };
+  restClient().setTimeLimit(std::chrono::milliseconds(400));
+  qint64 id = 90;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePrinter hot(QStringLiteral("127.0.0.2"));
+    ++id;
+    kitchen->add(id, 900 + id, "Bánh xèo", hot.printer(QStringLiteral("Bếp nóng")));
+    kitchen->updates.clear();
+    kitchen->applyUpdates = {c.applied};
+    if (c.answer)
+      kitchen->updateAnswers = {*c.answer};
+    else
+      kitchen->updateAnswers = {FakeAnswer::json(Json{{"data", "ok"}}).after(std::chrono::milliseconds(1500))};
+    answers = 0;
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kitchen->status(id) == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hot.connectionCount() >= 2; }, 10000)) << "printed once settled";
+    ASSERT_TRUE(hot.waitForClosed(2));
+    QTest::qWait(900);  // further passes print nothing more
+    EXPECT_EQ(EscPosDecoder::decode(hot.bytes()).size(), 1);
+    EXPECT_EQ(kitchen->updates.size(), c.updates);
+    EXPECT_TRUE(storedErrorIds().isEmpty());
+    closeShell();
+    kitchen->updateAnswers.clear();
+    kitchen->applyUpdates.clear();
+  }
+  restClient().setTimeLimit(RestClient::kDefaultTimeLimit);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "home_fixture.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QFile>
 
 using namespace qzx;
@@ -139,6 +140,43 @@ TEST_F(HomeStateTest, PollingReloadsOnceAMinuteWhileTheChannelIsDown) {
     EXPECT_EQ(home.state().currentTime, clock);
   }
   EXPECT_EQ(orders->cookingLoads, 0) << "the kitchen data set is never polled";
+}
+
+// Each load takes a while and answers as many order calls as loads had started by its end, so an
+// answer tells which load it came from.
+class SlowOrderTimeRepository : public OrderTimeRepository {
+ public:
+  QCoro::Task<OrderTimeResponse> getData(QList<qint64>) override {
+    ++loads;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+    OrderTimeResponse answer;
+    for (int i = 0; i < loads; ++i) answer.orderTimes.append(OrderTimeModel{});
+    co_return answer;
+  }
+  int loads = 0;
+};
+
+TEST_F(HomeStateTest, ABurstOfNoticesLoadsOnceAfterTheLoadOnItsWayAndEndsAtTheLastState) {
+  auto orders = std::make_shared<SlowOrderTimeRepository>();
+  HomeNotifier& home = openShell(orders);
+  home.changePageIndex(PageIndexHome::dashboard);
+  container->read(orderTimeForDashboardAndFinishProvider);  // the page's load, on its way
+  ASSERT_EQ(orders->loads, 1);
+  const QString text = QString::fromUtf8(notice("update-status"));
+  for (int i = 0; i < 200; ++i) home.onRedisMessage({QStringLiteral("message"), QStringLiteral("item-channel"), text});
+  EXPECT_EQ(orders->loads, 1) << "no load for each notice";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orders->loads == 2; }, 3000)) << "one load follows the one on its way";
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !container->read(orderTimeForDashboardAndFinishProvider).isLoading(); }, 3000));
+  QTest::qWait(400);
+  EXPECT_EQ(orders->loads, 2);
+  const auto value = container->read(orderTimeForDashboardAndFinishProvider);
+  ASSERT_TRUE(value.hasValue());
+  EXPECT_EQ(value.valueOrNone()->orderTimes.size(), 2) << "the data is the answer of the load after the burst";
+
+  // Once nothing is on its way, a notice loads at once.
+  home.onRedisMessage({QStringLiteral("message"), QStringLiteral("item-channel"), text});
+  EXPECT_EQ(orders->loads, 3);
 }
 
 TEST_F(HomeStateTest, PollingIntervalIsAParameter) {

@@ -30,7 +30,11 @@ class ProgramFolder {
   QString applicationPath() const { return dir_.filePath(QStringLiteral("data/app.so")); }
 
   // Starts the program with this settings folder; with an account, the probe logs in with it.
-  bool start(QProcess& process, const QString& settingsFolder, const QString& account = QString()) const {
+  // With captureOutput its standard output and error are kept in the process for the test to read.
+  bool start(QProcess& process, const QString& settingsFolder, const QString& account = QString(),
+             bool captureOutput = false) const {
+    // A close request left from an earlier run of this folder would end this one at once.
+    QFile::remove(QDir(probe_.path()).filePath(QStringLiteral("close")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QZX_SETTINGS_DIR"), settingsFolder);
@@ -38,7 +42,7 @@ class ProgramFolder {
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QZX_PROBE_LIBRARY));
     if (!account.isEmpty()) environment.insert(QStringLiteral("QZX_PROBE_LOGIN"), account);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(captureOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
     process.start(programPath(), {});
     return process.waitForStarted(5000);
   }
@@ -55,6 +59,22 @@ class ProgramFolder {
       return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  // The probe's timing of the event loop (loop.json): the longest gaps between its 5 ms ticks since
+  // the last reset, in wall time and in processor time, and the texts the main window shows.
+  QVariantMap loop() const {
+    QFile file(QDir(probe_.path()).filePath(QStringLiteral("loop.json")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+  }
+  // Starts the maxima afresh; true once the probe has taken the request.
+  bool resetLoop() const {
+    const QString request = QDir(probe_.path()).filePath(QStringLiteral("loop-reset"));
+    QFile ask(request);
+    if (!ask.open(QIODevice::WriteOnly)) return false;
+    ask.close();
+    return QTest::qWaitFor([&] { return !QFile::exists(request); }, 5000);
   }
 
   // What the probe saw just before it closed the window.

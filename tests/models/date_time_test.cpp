@@ -95,6 +95,20 @@ TEST(DateTime, WritesMillisecondsAndMicrosecondsOnlyWhenSet) {
   EXPECT_EQ(DateTime::parse(withMicros.toIso8601()), withMicros);
 }
 
+TEST(DateTime, TheDiagnosticFormPutsABlankBetweenDateAndTimeForAnyYear) {
+  struct Case {
+    DateTime value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {DateTime::fromLocal(2024, 12, 6, 8, 5), "2024-12-06 08:05:00.000"},
+      {DateTime::fromUtc(2024, 12, 6, 1, 5, 7, 12, 34), "2024-12-06 01:05:07.012034Z"},
+      {DateTime::fromUtc(12345, 1, 2, 3, 4, 5), "12345-01-02 03:04:05.000Z"},
+      {DateTime::fromUtc(275759, 9, 13), "275759-09-13 00:00:00.000Z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value.toString(), QString::fromLatin1(c.text));
+}
+
 TEST(DateTime, EqualityNeedsTheSameZoneFlag) {
   const auto utc = DateTime::fromUtc(2024, 12, 6, 1, 5);
   EXPECT_NE(utc, utc.toLocal());

@@ -28,6 +28,7 @@ class NetworkTest : public PosServerTest {
   void TearDown() override {
     PosServerTest::TearDown();
     restClient().setTimeLimit(RestClient::kDefaultTimeLimit);
+    restClient().setHardLimit(RestClient::kDefaultHardLimit);
   }
 
   // The user's text of the AppException the task ends with; a failure when it ends otherwise.

@@ -223,6 +223,30 @@ TEST_F(NetworkTest, EveryOperationMapsErrorStatusesToTheirTexts) {
   }
 }
 
+TEST_F(NetworkTest, ARedirectIsAnErrorStatusAndIsNotFollowed) {
+  // The address it points at answers every operation's success: following it would report one.
+  server->setDefaultHandler([](const FakeRequest& r) {
+    return r.path == QLatin1String("/elsewhere") ? FakeAnswer::json(Json{{"data", "ok"}})
+                                                 : FakeAnswer::json(Json::object(), 404);
+  });
+  for (const Operation& op : operations()) {
+    for (const int status : {301, 302, 303, 307, 308}) {
+      SCOPED_TRACE(std::string(op.name) + " " + std::to_string(status));
+      server->clearRequests();
+      logs.clear();
+      FakeAnswer moved = FakeAnswer::json(Json{{"data", "ok"}}, status);
+      moved.headers << qMakePair(QByteArrayLiteral("Location"), (server->baseUrl() + "/elsewhere").toUtf8());
+      server->setAnswer(op.method, op.path, moved);
+      EXPECT_EQ(appErrorOf(op.call()), "Có lỗi xảy ra, vui lòng thử lại!");
+      EXPECT_EQ(server->requests().size(), 1) << "nothing is sent to the new address";
+      if (op.action) {
+        ASSERT_EQ(logs.size(), 1);
+        EXPECT_EQ(logs[0].response, Json::array({status, "{\"data\":\"ok\"}"}));
+      }
+    }
+  }
+}
+
 TEST_F(NetworkTest, EveryOperationShowsTimeOutWhenTheServerNeverAnswers) {
   restClient().setTimeLimit(200ms);
   for (const Operation& op : operations()) {

@@ -240,18 +240,22 @@ TEST(HttpClientErrorText, LowLevelFailuresReadAsTheUserTextOfTheirKind) {
     QString qtText;
     QString expectedStart;
   };
+  // Outside the known kinds the user reads the unexpected-error text with the client's own words,
+  // so a wrong address or a TLS fault does not look like the network being down.
+  const QString unexpected = QStringLiteral("Có lỗi không mong muốn xảy ra. Vui lòng thử lại!\nSự cố: ");
   const Case cases[] = {
       {QNetworkReply::ConnectionRefusedError, "Connection refused", kConnectionFailed},
       {QNetworkReply::RemoteHostClosedError, "Remote host closed",
        "Có lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!\nSự cố: Connection reset by peer"},
-      {QNetworkReply::HostNotFoundError, "Host pos.local not found", noRoute},
       {QNetworkReply::TemporaryNetworkFailureError, "Temporary network failure.", unreachable},
       {QNetworkReply::NetworkSessionFailedError, "Network session error.", unreachable},
       {QNetworkReply::UnknownNetworkError, "Network unreachable", unreachable},
       {QNetworkReply::UnknownNetworkError, "Host unreachable", noRoute},
-      {QNetworkReply::TimeoutError, "Socket operation timed out", kConnectionFailed},
-      {QNetworkReply::ProtocolUnknownError, "Protocol \"\" is unknown", kConnectionFailed},
-      {QNetworkReply::ProtocolFailure, "Invalid reply", kConnectionFailed},
+      {QNetworkReply::HostNotFoundError, "Host pos.local not found", unexpected + "Host pos.local not found"},
+      {QNetworkReply::TimeoutError, "Socket operation timed out", unexpected + "Socket operation timed out"},
+      {QNetworkReply::ProtocolUnknownError, "Protocol \"\" is unknown", unexpected + "Protocol \"\" is unknown"},
+      {QNetworkReply::ProtocolFailure, "Invalid reply", unexpected + "Invalid reply"},
+      {QNetworkReply::SslHandshakeFailedError, "SSL handshake failed", unexpected + "SSL handshake failed"},
   };
   for (const Case& c : cases) {
     const QString text = HttpClientError::describe(c.code, c.qtText);
@@ -259,6 +263,74 @@ TEST(HttpClientErrorText, LowLevelFailuresReadAsTheUserTextOfTheirKind) {
     EXPECT_TRUE(AppException(text).messageError().startsWith(c.expectedStart))
         << text.toStdString() << " -> " << AppException(text).messageError().toStdString();
   }
+}
+
+TEST_F(NetworkTest, AStoredAddressWithoutASchemeReadsAsAnUnexpectedErrorWithItsText) {
+  const QString address = QStringLiteral("127.0.0.1:%1/v1/printer-main").arg(server->port());
+  try {
+    run(restClient().get(address));
+    FAIL() << "an address without a scheme succeeded";
+  } catch (const HttpClientError& e) {
+    const QString text = AppException(errorText(e)).messageError();
+    EXPECT_TRUE(text.startsWith("Có lỗi không mong muốn xảy ra. Vui lòng thử lại!\nSự cố: ")) << text.toStdString();
+    EXPECT_GT(text.size(), 60) << "the client's words follow";
+  }
+  EXPECT_TRUE(server->requests().isEmpty());
+}
+
+TEST_F(NetworkTest, ARedirectReachesTheCallerAsItsOwnAnswer) {
+  server->setAnswer("POST", "/v1/update-status-item", [&] {
+    FakeAnswer moved = FakeAnswer::raw("moved", 302, QByteArray("text/plain"));
+    moved.headers << qMakePair(QByteArrayLiteral("Location"), QByteArrayLiteral("/v1/order-time"));
+    return moved;
+  }());
+  server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(Json{{"data", Json::array()}}));
+  const HttpResponse response = run(restClient().post(url(*server, "/v1/update-status-item"), "{}"));
+  EXPECT_EQ(response.statusCode, 302);
+  EXPECT_EQ(response.body, "moved");
+  EXPECT_EQ(response.header("location"), QStringLiteral("/v1/order-time"));
+  EXPECT_TRUE(server->requestsTo("GET", "/v1/order-time").isEmpty()) << "the POST is not sent again as a GET";
+}
+
+TEST_F(NetworkTest, APostWhoseConnectionDropsBeforeTheAnswerIsNotSentAgain) {
+  // The connection is one the client already keeps open, as in a station that has run a while.
+  server->setAnswer("GET", "/v1/quick", FakeAnswer::json(Json::object()));
+  run(restClient().get(url(*server, "/v1/quick")));
+  server->setAnswer("POST", "/v1/update-status-item", FakeAnswer::dropped());
+  try {
+    run(restClient().post(url(*server, "/v1/update-status-item"), R"({"status": 4})"));
+    FAIL() << "a dropped connection succeeded";
+  } catch (const HttpClientError& e) {
+    EXPECT_TRUE(AppException(errorText(e)).messageError().startsWith("Có lỗi liên quan đến hệ điều hành")) << e.what();
+  }
+  QTest::qWait(300);
+  EXPECT_EQ(server->requestsTo("POST", "/v1/update-status-item").size(), 1) << "the server may have applied it";
+}
+
+TEST_F(NetworkTest, ExchangesPastTheHardLimitAreAbortedAndThePoolShrinksBack) {
+  restClient().setTimeLimit(100ms);
+  restClient().setHardLimit(600ms);
+  server->setAnswer("GET", "/v1/hung", FakeAnswer::never());
+  server->setAnswer("GET", "/v1/quick", FakeAnswer::json(Json::object()));
+  run(restClient().get(url(*server, "/v1/quick")));
+  ASSERT_EQ(restClient().clientCount(), 1);
+
+  constexpr int hung = 13;  // three platform clients' worth
+  std::vector<QCoro::Task<HttpResponse>> pending;
+  for (int i = 0; i < hung; ++i) pending.push_back(restClient().get(url(*server, "/v1/hung")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 2000));
+  EXPECT_EQ(restClient().clientCount(), 3);
+  for (auto& task : pending) EXPECT_EQ(run(std::move(task)).statusCode, 408) << "the caller is not held";
+  EXPECT_EQ(restClient().exchangesInFlight(), hung) << "past the time limit the exchanges still run";
+
+  EXPECT_TRUE(QTest::qWaitFor([] { return restClient().exchangesInFlight() == 0; }, 3000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(restClient().clientCount(), 1);
+  int aborted = 0;
+  for (const HttpCall& call : HttpCallRecorder::shared().calls())
+    if (call.url.endsWith("/v1/hung") && call.afterTimeLimit && !call.statusCode && !call.error.isEmpty()) ++aborted;
+  EXPECT_EQ(aborted, hung) << "each abandoned exchange reaches the recorder once";
+  EXPECT_EQ(run(restClient().get(url(*server, "/v1/quick"))).statusCode, 200) << "the pool still serves";
 }
 
 TEST_F(NetworkTest, TheQueryTravelsPercentEncoded) {
@@ -319,4 +391,14 @@ TEST(HttpCallRecorderBound, KeepsOnlyTheLatestCalls) {
   EXPECT_EQ(shared.calls().size(), shared.capacity());
   EXPECT_LE(shared.capacity(), 1000);
   shared.clear();
+
+  // Long bodies are kept cut, the secrets masked first.
+  const QString large =
+      QStringLiteral("{\"token\": \"t0k3n\", \"data\": \"") + QString(200000, QLatin1Char('x')) + "\"}";
+  recorder.record(HttpCall{"POST", "big", {}, large, 200, {}, large, {}, false});
+  const HttpCall kept = recorder.calls().last();
+  EXPECT_LT(kept.responseBody.size(), HttpCallRecorder::kBodyLimit + 100);
+  EXPECT_LT(kept.requestBody->size(), HttpCallRecorder::kBodyLimit + 100);
+  EXPECT_FALSE(kept.responseBody.contains("t0k3n"));
+  EXPECT_TRUE(kept.responseBody.endsWith("more characters)"));
 }

@@ -1,9 +1,11 @@
 #include "cores/storage/local_storage.h"
+#include "support/read_only_folder.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qzx;
 
@@ -29,8 +31,21 @@ class LocalStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    LocalStorage::setProblemListener([this](const StorageProblem& p) { problems << p; });
     LocalStorage::initialize(dir.path());
   }
+  void TearDown() override { LocalStorage::setProblemListener(nullptr); }
+  QList<StorageProblem::Kind> problemKinds() const {
+    QList<StorageProblem::Kind> out;
+    for (const auto& p : problems) out << p.kind;
+    return out;
+  }
+  void writeFile(const QByteArray& bytes) const {
+    QFile f(QDir(dir.path()).filePath("settings.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QList<StorageProblem> problems;
   QByteArray fileBytes() const {
     QFile f(LocalStorage::filePath());
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -150,4 +165,88 @@ TEST_F(LocalStorageTest, StoredValuesThatDoNotParseMakeTheReaderFail) {
   LocalStorage::initialize(dir.path());
   EXPECT_THROW(LocalStorage::getAppSettings(), rec::ArgumentError);
   EXPECT_THROW(LocalStorage::getDataLogin(), rec::FormatError);
+}
+
+TEST_F(LocalStorageTest, AWriteThatCannotReachTheFileIsReportedToldOnceAndTriedAgainAtTheNextWrite) {
+  LocalStorage::setApiUrl("http://10.0.0.5/api");
+  ASSERT_TRUE(LocalStorage::isSaved());
+  ASSERT_TRUE(StorageNotices::instance().take().isEmpty());
+  const QByteArray before = fileBytes();
+  {
+    ReadOnlyFolder readOnly(dir.path());
+    LocalStorage::insertItemsPrintError({line(5)});
+    EXPECT_FALSE(LocalStorage::isSaved());
+    EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{5})) << "the value holds in memory";
+    ASSERT_EQ(problemKinds(), (QList<StorageProblem::Kind>{StorageProblem::Kind::notSaved}));
+    EXPECT_EQ(problems[0].path, LocalStorage::filePath());
+    EXPECT_FALSE(problems[0].reason.isEmpty());
+    const QStringList told = StorageNotices::instance().take();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Không thể lưu cài đặt")) << told[0].toStdString();
+
+    LocalStorage::setToken("tok-ro");
+    EXPECT_EQ(problems.size(), 2) << "every failed write is recorded";
+    EXPECT_TRUE(StorageNotices::instance().take().isEmpty()) << "the user is told once";
+  }
+  EXPECT_EQ(fileBytes(), before) << "the file keeps its last whole content";
+
+  LocalStorage::setTypeOrderWaiter(1);  // the next write carries everything held in memory
+  EXPECT_TRUE(LocalStorage::isSaved());
+  EXPECT_EQ(problems.size(), 2);
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), (QList<qint64>{5}));
+  EXPECT_EQ(LocalStorage::getToken(), "tok-ro");
+  EXPECT_EQ(LocalStorage::getApiUrl(), "http://10.0.0.5/api");
+}
+
+TEST_F(LocalStorageTest, AnUnreadableFileThatCannotBeMovedAsideIsLeftWholeAndNeverWrittenOver) {
+  const QByteArray garbage("{\"qzx.api_url_config\": \"http://10.0.0.9/api\", \"qzx.items_print_err");
+  writeFile(garbage);
+  const QString path = QDir(dir.path()).filePath("settings.json");
+  {
+    ReadOnlyFolder readOnly(dir.path());
+    ASSERT_NO_THROW(LocalStorage::initialize(dir.path())) << "the start goes on";
+    EXPECT_EQ(LocalStorage::getApiUrl(), "");
+    ASSERT_EQ(problemKinds(), (QList<StorageProblem::Kind>{StorageProblem::Kind::unreadableKept}));
+    EXPECT_EQ(problems[0].path, path);
+    QStringList told = StorageNotices::instance().take();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Không đọc được tệp cài đặt")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(path));
+
+    LocalStorage::setApiUrl("http://10.0.0.10/api");
+    EXPECT_FALSE(LocalStorage::isSaved());
+    told = StorageNotices::instance().take();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Không thể lưu cài đặt"));
+    LocalStorage::setToken("t");
+    EXPECT_TRUE(StorageNotices::instance().take().isEmpty());
+  }
+  EXPECT_EQ(fileBytes(), garbage) << "still whole after the writes";
+  EXPECT_TRUE(QDir(dir.path()).entryList({"settings.json.unreadable-*"}, QDir::Files).isEmpty());
+
+  // Once the folder can be written, the file goes aside first and the store is written.
+  LocalStorage::setTypeOrderWaiter(1);
+  EXPECT_TRUE(LocalStorage::isSaved());
+  const QStringList aside = QDir(dir.path()).entryList({"settings.json.unreadable-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QDir(dir.path()).filePath(aside.first()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), garbage);
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(LocalStorage::getApiUrl(), "http://10.0.0.10/api");
+  EXPECT_EQ(LocalStorage::getToken(), "t");
+}
+
+TEST_F(LocalStorageTest, AStoreThatCannotBeOpenedForReadingIsMovedAsideLikeAnUnreadableOne) {
+  const QString path = QDir(dir.path()).filePath("settings.json");
+  ASSERT_TRUE(QDir().mkpath(path + "/inside"));  // a folder where the file should be
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(LocalStorage::getToken(), "");
+  ASSERT_EQ(problemKinds(), (QList<StorageProblem::Kind>{StorageProblem::Kind::unreadableAside}));
+  EXPECT_TRUE(QFileInfo(problems[0].path + "/inside").isDir()) << "moved aside whole";
+  EXPECT_EQ(StorageNotices::instance().take().size(), 1);
+  LocalStorage::setToken("after");
+  EXPECT_TRUE(LocalStorage::isSaved());
+  EXPECT_TRUE(QFileInfo(path).isFile());
 }

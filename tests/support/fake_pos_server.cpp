@@ -72,6 +72,12 @@ FakeAnswer FakeAnswer::never() {
   return answer;
 }
 
+FakeAnswer FakeAnswer::dropped() {
+  FakeAnswer answer;
+  answer.dropConnection = true;
+  return answer;
+}
+
 FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const {
   FakeAnswer answer = *this;
   answer.delay = wait;
@@ -84,7 +90,11 @@ struct FakePosServer::Held {
   QPointer<QTcpSocket> socket;
   explicit Held(QHttpServerResponder&& r) : responder(std::move(r)), socket(responder.socket()) {}
   void answer(const FakeAnswer& a) {
-    if (socket && socket->state() == QAbstractSocket::ConnectedState) write(responder, a);
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (a.dropConnection)
+      socket->abort();
+    else
+      write(responder, a);
   }
 };
 
@@ -171,7 +181,7 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
   const FakeAnswer answer = answerFor(logged);
   emit requestReceived();
 
-  if (!answer.neverAnswer && answer.delay.count() <= 0) {
+  if (!answer.neverAnswer && !answer.dropConnection && answer.delay.count() <= 0) {
     write(responder, answer);
     return;
   }
@@ -180,7 +190,9 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
     held_.push_back(std::move(held));
     return;
   }
-  QTimer::singleShot(answer.delay, this, [held, answer] { held->answer(answer); });
+  // A drop waits a turn at least: the server is still reading the request from that socket.
+  QTimer::singleShot(std::max(answer.delay, std::chrono::milliseconds(0)), this,
+                     [held, answer] { held->answer(answer); });
 }
 
 }  // namespace qzx

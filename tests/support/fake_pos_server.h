@@ -48,10 +48,12 @@ struct FakeAnswer {
   QList<QPair<QByteArray, QByteArray>> headers;  // further headers
   std::chrono::milliseconds delay{0};
   bool neverAnswer = false;  // held until answerHeld() or the server goes
+  bool dropConnection = false;  // no answer: the connection is reset (after the delay)
 
   static FakeAnswer json(const Json& value, int status = 200);
   static FakeAnswer raw(QByteArray body, int status = 200, std::optional<QByteArray> contentType = std::nullopt);
   static FakeAnswer never();
+  static FakeAnswer dropped();
   FakeAnswer after(std::chrono::milliseconds wait) const;
 };
 

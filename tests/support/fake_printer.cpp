@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 namespace qzx {
 
 FakePrinter::FakePrinter(QString host, Mode mode) : host_(std::move(host)), mode_(mode) {
@@ -29,8 +31,17 @@ FakePrinter::FakePrinter(QString host, Mode mode) : host_(std::move(host)), mode
       }
       QTest::qWait(50);
       break;
+    case Mode::stallReading: {
+      // Never accepted, so never read: the smallest receive buffer fills after a few bytes and
+      // the sender's writes stop once its own buffer is full too.
+      const int smallest = 1;
+      ::setsockopt(static_cast<int>(server_->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+      server_->pauseAccepting();
+      break;
+    }
     case Mode::accept:
     case Mode::drop:
+    case Mode::dropMidTicket:
       connect(server_.get(), &QTcpServer::newConnection, this, &FakePrinter::onNewConnection);
       break;
   }
@@ -61,8 +72,18 @@ void FakePrinter::onNewConnection() {
       socket->deleteLater();
       continue;
     }
-    connect(socket, &QTcpSocket::readyRead, this, [connection] {
-      if (connection->socket) connection->bytes += connection->socket->readAll();
+    const bool dropMid = mode_ == Mode::dropMidTicket;
+    connect(socket, &QTcpSocket::readyRead, this, [connection, dropMid] {
+      if (!connection->socket) return;
+      if (!dropMid) {
+        connection->bytes += connection->socket->readAll();
+        return;
+      }
+      connection->bytes += connection->socket->read(kDropAfterBytes - connection->bytes.size());
+      if (connection->bytes.size() >= kDropAfterBytes) {
+        connection->closed = true;
+        connection->socket->abort();  // falls over in the middle of the ticket
+      }
     });
     connect(socket, &QTcpSocket::disconnected, this, [connection] {
       if (connection->socket && connection->socket->isReadable()) connection->bytes += connection->socket->readAll();

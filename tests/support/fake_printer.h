@@ -22,11 +22,15 @@ class FakePrinter : public QObject {
 
  public:
   enum class Mode {
-    accept,  // takes and keeps every byte
-    refuse,  // a closed port: connecting is refused
-    drop,    // accepts, then resets the connection at once
-    stall,   // never completes a connection: connecting times out
+    accept,         // takes and keeps every byte
+    refuse,         // a closed port: connecting is refused
+    drop,           // accepts, then resets the connection at once
+    stall,          // never completes a connection: connecting times out
+    dropMidTicket,  // accepts, takes the first bytes of a ticket, then resets the connection
+    stallReading,   // connections open (the kernel accepts them) but nothing is ever read
   };
+  // What a dropMidTicket printer takes of a connection before it resets it.
+  static constexpr qsizetype kDropAfterBytes = 48;
 
   // Listens on host (127.0.0.2, 127.0.0.3, ...: never the fake server's 127.0.0.1), port 0.
   explicit FakePrinter(QString host = QStringLiteral("127.0.0.2"), Mode mode = Mode::accept);

@@ -5,9 +5,11 @@
 #include <QTest>
 #include <QThread>
 
-#include <hiredis/hiredis.h>
+#include <QRegularExpression>
 
+#include <hiredis/hiredis.h>
 #include <signal.h>
+
 #include <sys/types.h>
 
 #include <stdexcept>
@@ -87,6 +89,31 @@ void RedisFixture::stop() {
   }
   process_.reset();
   frozen_ = false;
+}
+
+void RedisFixture::kill() {
+  client_.reset();
+  if (!process_) return;
+  if (process_->state() != QProcess::NotRunning) {
+    process_->kill();  // SIGKILL reaches a frozen server too
+    process_->waitForFinished(5000);
+  }
+  process_.reset();
+  frozen_ = false;
+}
+
+QList<qint64> RedisFixture::subscriberIds() const {
+  QList<qint64> ids;
+  Context c = isRunning() && !frozen_ ? connectTo(port_) : nullptr;
+  if (!c) return ids;
+  auto* reply = static_cast<redisReply*>(redisCommand(c.get(), "CLIENT LIST TYPE pubsub"));
+  if (reply && reply->type == REDIS_REPLY_STRING) {
+    static const QRegularExpression id(QStringLiteral("(?:^|\\n)id=(\\d+)"));
+    const QString text = QString::fromUtf8(reply->str, static_cast<qsizetype>(reply->len));
+    for (auto it = id.globalMatch(text); it.hasNext();) ids << it.next().captured(1).toLongLong();
+  }
+  if (reply) freeReplyObject(reply);
+  return ids;
 }
 
 bool RedisFixture::isRunning() const { return process_ && process_->state() == QProcess::Running; }

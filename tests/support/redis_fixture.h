@@ -34,11 +34,15 @@ class RedisFixture {
     start();
   }
   bool isRunning() const;
+  // Ends it at once with SIGKILL: its clients get no goodbye. start() brings it back on the port.
+  void kill();
   // SIGSTOP and SIGCONT: while frozen the system still takes new connections for it, but nothing
   // is answered.
   void freeze();
   void thaw();
   bool isFrozen() const { return frozen_; }
+  // The ids of the connections subscribed to a channel (CLIENT LIST TYPE pubsub).
+  QList<qint64> subscriberIds() const;
 
   // PUBLISH: the number of subscribers that received the message; -1 when the server is down or
   // frozen.

@@ -3,11 +3,18 @@
 
 #include "app/app_main.h"
 #include "app/my_app.h"
+#include "cores/services/firestore_service.h"
+#include "cores/storage/local_storage.h"
 #include "engine/app_binding.h"
+#include "features/navigation/navigator.h"
 #include "features/theme/app_theme.h"
 #include "plugins/channels.h"
 #include "support/await_task.h"
+#include "support/read_only_folder.h"
 #include "support/widget_fixture.h"
+
+#include <QLabel>
+#include <QPaintEvent>
 
 using namespace qzx;
 
@@ -106,6 +113,55 @@ TEST_F(AppMainTest, ASettingsStoreThatCannotOpenEndsTheStartWithoutAScreen) {
   EXPECT_EQ(binding().rootWidget(), nullptr);
   EXPECT_FALSE(binding().lastUncaughtError().isEmpty());
   EXPECT_TRUE(calls.isEmpty()) << "nothing after the store";
+}
+
+TEST_F(AppMainTest, AnUnreadableStoreThatCannotBeMovedAsideStartsEmptySaysSoOnceAndRecordsItsTroubles) {
+  installChannels({}, {});
+  QList<ErrorLogModel> records;
+  FirestoreService::setObserverForTesting([&](const ErrorLogModel& log) { records << log; });
+  const QString path = storeFolder() + QStringLiteral("/settings.json");
+  const QByteArray garbage("{\"qzx.token\": \"tok");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(garbage);
+  }
+  binding().runApp(nullptr);
+  {
+    ReadOnlyFolder readOnly(storeFolder());
+    awaitTask(qzx::main());
+    auto* app = qobject_cast<MyApp*>(binding().rootWidget());
+    ASSERT_NE(app, nullptr) << "the start goes on with an empty store";
+    // Told after the first frame, over what the start gates open: the frame as the window system
+    // asks for it (nothing shows this window here).
+    QPaintEvent firstFrame(QRect(0, 0, 10, 10));
+    QCoreApplication::sendEvent(app, &firstFrame);
+    // The message routes on the navigator, counted by the start of their text.
+    const auto told = [&](const QString& start) {
+      int n = 0;
+      for (QLabel* label : app->navigator()->findChildren<QLabel*>())
+        if (label->text().startsWith(start)) ++n;
+      return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told(QStringLiteral("Không đọc được tệp cài đặt")) == 1; }, 5000));
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records[0].action, QStringLiteral("LocalStorage"));
+    EXPECT_TRUE(records[0].errorMessage->contains(QStringLiteral("left in place")));
+
+    // A write that cannot reach the file: told once, recorded each time.
+    const qsizetype before = records.size();
+    LocalStorage::setToken(QStringLiteral("a"));
+    LocalStorage::setToken(QStringLiteral("b"));
+    spinTurns(10);
+    EXPECT_EQ(records.size(), before + 2);
+    EXPECT_EQ(told(QStringLiteral("Không thể lưu cài đặt")), 1);
+    EXPECT_EQ(told(QStringLiteral("Không đọc được tệp cài đặt")), 1);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), garbage) << "kept whole";
+  FirestoreService::setObserverForTesting(nullptr);
+  LocalStorage::setProblemListener(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "configs/api_config.h"
 #include "configs/app_config.h"
+#include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"
@@ -257,6 +258,19 @@ TEST_F(LoginPageTest, AnEventAlreadyCurrentWhenTheScreenIsBuiltCausesNothing) {
   notifier().changeEvent(LoginEvent::normal);
   spinTurns();
   EXPECT_EQ(navigator()->routeCount(), 1);
+}
+
+TEST_F(LoginPageTest, AfterItsFirstFrameItHearsThePushMessagesWhichNeverArriveAndChangeNothing) {
+  EXPECT_FALSE(PushMessages::instance().isStarted());
+  ASSERT_TRUE(spinUntil([] { return PushMessages::instance().subscriberCount() == 1; }));
+  const QStringList before = visibleTexts(page);
+  emit PushMessages::instance().messageReceived(PushMessage{QStringLiteral("m1"), QStringLiteral("Cập nhật"), {}, {}});
+  spinTurns();
+  EXPECT_EQ(visibleTexts(page), before);
+  EXPECT_EQ(navigator()->routeCount(), 1);
+  navigator()->setRootPage(new QWidget);
+  spinTurns();
+  EXPECT_EQ(PushMessages::instance().subscriberCount(), 0) << "the subscription ends with the screen";
 }
 
 TEST_F(LoginPageTest, TheSettingsButtonOpensTheConfigurationScreenAndReturnsUnchanged) {

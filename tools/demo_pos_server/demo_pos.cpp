@@ -82,11 +82,11 @@ void DemoPos::serve(FakePosServer& server) {
                                             bool signedIn = true) {
     server.setHandler(QString::fromLatin1(method), QString::fromLatin1(path),
                       [handler = std::move(handler), token, signedIn, this](const FakeRequest& request) {
-                        const FakeAnswer answer =
-                            signedIn && request.header("Authorization").value_or(QString()) !=
-                                            QStringLiteral("Bearer ") + token
-                                ? message(401, "Unauthenticated.")
-                                : handler(request);
+                        FakeAnswer answer = signedIn && request.header("Authorization").value_or(QString()) !=
+                                                            QStringLiteral("Bearer ") + token
+                                                ? message(401, "Unauthenticated.")
+                                                : handler(request);
+                        if (options_.alter) options_.alter(request, answer);
                         if (options_.log) options_.log(request, answer.status);
                         return answer;
                       });
@@ -403,16 +403,37 @@ void DemoPos::addOrderCall() {
   for (const auto& d : DemoData::menu())
     if (!outOfStock_.value(d.id) && d.id != 901) dishes << &d;
   const auto pick = [this](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random_); };
+  QList<Portion> portions;
+  const qsizetype count = 1 + pick(3);
+  for (qsizetype i = 0; i < count; ++i) {
+    const DemoData::Dish* dish = dishes[pick(dishes.size())];
+    const qint64 quantity = 1 + pick(3);
+    portions << Portion{dish, quantity, kNotes[pick(kNotes.size())]};
+  }
+  placeOrderCall(portions);
+}
+
+QList<qint64> DemoPos::addOrderCallOf(const QList<qint64>& dishIds) {
+  QList<Portion> portions;
+  for (const qint64 id : dishIds) portions << Portion{&DemoData::dish(id), 1, QString()};
+  return placeOrderCall(portions);
+}
+
+QList<qint64> DemoPos::placeOrderCall(const QList<Portion>& portions) {
+  const auto pick = [this](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random_); };
   const Json table = tables_[static_cast<std::size_t>(pick(static_cast<qsizetype>(tables_.size())))];
   const qint64 tableId = intOf(table["id"]);
   const qint64 callId = nextCallId_++;
   const qint64 timesOrder = nextTimesOrder(tableId);
   const QList<QString>& waiter = kWaiters[pick(3)];
   Json lines = Json::array();
-  const qsizetype count = 1 + pick(3);
-  for (qsizetype i = 0; i < count; ++i)
-    lines.push_back(newLine(*dishes[pick(dishes.size())], 1 + pick(3), callId, tableId, timesOrder,
-                            kNotes[pick(kNotes.size())], false, std::nullopt));
+  QList<qint64> ids;
+  for (const Portion& portion : portions) {
+    lines.push_back(
+        newLine(*portion.dish, portion.quantity, callId, tableId, timesOrder, portion.notes, false, std::nullopt));
+    ids << intOf(lines.back()["id"]);
+    for (const auto& part : lines.back()["combo_items"]) ids << intOf(part["id"]);
+  }
   calls_.push_back(Json{{"id", callId},
                         {"line_items", lines},
                         {"created_at", s(DemoData::serverTime(DateTime::now()))},
@@ -421,6 +442,7 @@ void DemoPos::addOrderCall() {
                         {"notes", ""},
                         {"times_order", timesOrder}});
   publish_(QStringLiteral("new-order"));
+  return ids;
 }
 
 bool DemoPos::addCancelRequest() {
@@ -454,6 +476,35 @@ bool DemoPos::addCancelRequest() {
                         {"times_order", timesOrder}});
   publish_(QStringLiteral("cancel-request"));
   return true;
+}
+
+void DemoPos::returnCooked() {
+  bool any = false;
+  forEachLine([&](Json& line, Json*) {
+    if (intOf(line["status"]) != 4) return;
+    line["status"] = 6;
+    removeCooked(intOf(line["item_id"]), std::max<qint64>(0, left(line)));
+    any = true;
+  });
+  // A combo stands where its least advanced part stands.
+  for (auto& call : calls_)
+    for (auto& line : call["line_items"]) {
+      if (line["combo_items"].empty()) continue;
+      qint64 lowest = 6;
+      for (const auto& part : line["combo_items"]) lowest = std::min(lowest, intOf(part["status"]));
+      line["status"] = lowest;
+    }
+  if (any) publish_(QStringLiteral("update-status return"));
+}
+
+void DemoPos::closeCallsOlderThan(std::chrono::seconds age) {
+  const qint64 limitUs = DateTime::now().microsecondsSinceEpoch() - static_cast<qint64>(age.count()) * 1'000'000;
+  const auto before = calls_.size();
+  for (auto it = calls_.begin(); it != calls_.end();) {
+    const DateTime created = DateTime::parse(QString::fromStdString((*it)["created_at"].get<std::string>()));
+    it = created.microsecondsSinceEpoch() < limitUs ? calls_.erase(it) : it + 1;
+  }
+  if (calls_.size() != before) publish_(QStringLiteral("order-closed"));
 }
 
 void DemoPos::addActivity() {

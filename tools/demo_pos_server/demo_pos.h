@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -29,6 +30,9 @@ class DemoPos {
     std::uint32_t seed = 27;
     // Told of every request with the status of its answer.
     std::function<void(const FakeRequest&, int status)> log;
+    // Sees every answer after the request has been handled and may change it (tests make it late,
+    // drop the connection instead, ...).
+    std::function<void(const FakeRequest&, FakeAnswer&)> alter;
   };
   // Receives the text that goes under "data" -> "data" of a channel message.
   using Publisher = std::function<void(const QString& text)>;
@@ -42,7 +46,13 @@ class DemoPos {
   // cancel request for a dish that is not sent yet.
   void addActivity();
   void addOrderCall();
+  // An order call of these dishes, one portion each, at a random table; the ids of its lines.
+  QList<qint64> addOrderCallOf(const QList<qint64>& dishIds);
   bool addCancelRequest();
+  // The pass hands every cooked dish back to its table (status 6), as a return station would.
+  void returnCooked();
+  // Tables pay and leave: order calls placed more than this long ago go, whatever their lines.
+  void closeCallsOlderThan(std::chrono::seconds age);
 
   // The order calls as "/v1/order-time" answers them for these statuses (all when empty).
   Json orderTimes(const QList<qint64>& statuses) const;
@@ -67,6 +77,12 @@ class DemoPos {
   void addCooked(qint64 dishId, qint64 portions);
   void removeCooked(qint64 dishId, qint64 portions);
   qint64 nextTimesOrder(qint64 tableId) const;
+  struct Portion {
+    const DemoData::Dish* dish;
+    qint64 quantity;
+    QString notes;
+  };
+  QList<qint64> placeOrderCall(const QList<Portion>& portions);
   void clearSettledCalls();
 
   Options options_;

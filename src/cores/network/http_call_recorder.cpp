@@ -9,11 +9,24 @@ HttpCallRecorder& HttpCallRecorder::shared() {
   return calls;
 }
 
+namespace {
+
+void cut(QString& body) {
+  if (body.size() <= HttpCallRecorder::kBodyLimit) return;
+  const qsizetype dropped = body.size() - HttpCallRecorder::kBodyLimit;
+  body.truncate(HttpCallRecorder::kBodyLimit);
+  body += QStringLiteral("... (%1 more characters)").arg(dropped);
+}
+
+}  // namespace
+
 HttpCallRecorder::HttpCallRecorder(qsizetype capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
 
 void HttpCallRecorder::record(HttpCall call) {
   if (call.requestBody) call.requestBody = maskJsonKeys(*call.requestBody, {"password"});
   call.responseBody = maskJsonKeys(call.responseBody, {"token"});
+  if (call.requestBody) cut(*call.requestBody);
+  cut(call.responseBody);
   for (auto it = call.requestHeaders.begin(); it != call.requestHeaders.end(); ++it) {
     if (it.key().compare(QLatin1String("Authorization"), Qt::CaseInsensitive) != 0) continue;
     // Keep the scheme so an empty token stays visible as such.

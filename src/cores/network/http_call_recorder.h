@@ -31,12 +31,16 @@ struct HttpCall {
 class HttpCallRecorder {
  public:
   static constexpr qsizetype kDefaultCapacity = 200;
+  // A body is kept up to this many characters: a long service's order answers are large, and the
+  // capacity alone would let the record hold hundreds of them whole.
+  static constexpr qsizetype kBodyLimit = 16 * 1024;
   explicit HttpCallRecorder(qsizetype capacity = kDefaultCapacity);
 
   // The recorder of the run, which the REST client fills.
   static HttpCallRecorder& shared();
 
-  // Masks the secrets, then keeps the call; the oldest call goes once the capacity is reached.
+  // Masks the secrets, cuts long bodies, then keeps the call; the oldest call goes once the
+  // capacity is reached.
   void record(HttpCall call);
 
   QList<HttpCall> calls() const;  // oldest first

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qzx {
 
@@ -38,6 +40,32 @@ class Exchange : public QObject {
 
  signals:
   void done();
+};
+
+// A request body read once, front to back. Should the connection drop before the answer, the
+// platform client cannot send the POST again by itself: the server may have applied it already.
+class OnceBody : public QIODevice {
+  Q_OBJECT
+ public:
+  OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return bytes_.size() - at_ + QIODevice::bytesAvailable(); }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = std::min<qint64>(maxSize, bytes_.size() - at_);
+    std::memcpy(data, bytes_.constData() + at_, static_cast<size_t>(n));
+    at_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 at_ = 0;
 };
 
 }  // namespace qzx_rest
@@ -180,8 +208,10 @@ QString HttpClientError::describe(QNetworkReply::NetworkError code, const QStrin
   const QString lower = qtText.toLower();
   switch (code) {
     case QNetworkReply::ConnectionRefusedError: words = QStringLiteral("Connection refused"); break;
-    case QNetworkReply::RemoteHostClosedError: words = QStringLiteral("Connection reset by peer"); break;
-    case QNetworkReply::HostNotFoundError: words = QStringLiteral("No route to host"); break;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:  // the connection dropped under a POST that is not sent twice
+      words = QStringLiteral("Connection reset by peer");
+      break;
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError: words = QStringLiteral("Network is unreachable"); break;
     case QNetworkReply::UnknownNetworkError:
@@ -194,7 +224,9 @@ QString HttpClientError::describe(QNetworkReply::NetworkError code, const QStrin
       break;
     default: break;
   }
-  if (words.isEmpty()) return QStringLiteral("Connection failed: ") + qtText;
+  // A host that cannot be found is a wrong address, not an outage: its own text says so.
+  if (words.isEmpty())
+    return qtText.isEmpty() ? QStringLiteral("Network error %1").arg(static_cast<int>(code)) : qtText;
   return words + QStringLiteral(" (") + qtText + QLatin1Char(')');
 }
 
@@ -207,6 +239,16 @@ RestClient::Client& RestClient::freeClient() {
     if (client->busy < kExchangesPerClient) return *client;
   clients_.push_back(std::make_unique<Client>(Client{std::make_unique<QNetworkAccessManager>(), 0}));
   return *clients_.back();
+}
+
+void RestClient::releaseClient(Client* client) {
+  --client->busy;
+  if (client->busy > 0 || clients_.empty() || clients_.front().get() == client) return;
+  auto it = std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
+  if (it == clients_.end()) return;
+  // Called from one of its replies' signals: the manager goes once that has returned.
+  (*it)->manager.release()->deleteLater();
+  clients_.erase(it);
 }
 
 HttpHeaders RestClient::defaultHeaders() {
@@ -256,11 +298,24 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
                                            std::optional<QString> body) {
   const QUrl url = parseUri(uri);
   QNetworkRequest request(url);
+  // Only a 200 is success: a redirect is an answer of its own, never followed (a POST sent again
+  // as a GET elsewhere would report the other address's 200 as the update's).
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (auto it = headers.begin(); it != headers.end(); ++it)
     request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
   Client& client = freeClient();
-  QNetworkReply* reply = body ? client.manager->post(request, body->toUtf8()) : client.manager->get(request);
+  QNetworkReply* reply = nullptr;
+  if (body) {
+    const QByteArray bytes = body->toUtf8();
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* once = new qzx_rest::OnceBody(bytes, nullptr);
+    reply = client.manager->post(request, once);
+    once->setParent(reply);
+  } else {
+    reply = client.manager->get(request);
+  }
   ++client.busy;
 
   auto exchange = std::make_unique<Exchange>();
@@ -268,9 +323,10 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
   HttpCall call{QString::fromLatin1(method), url.toString(QUrl::FullyEncoded), headers, body, std::nullopt, {}, {}, {},
                 false};
   ++inFlight_;
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this, &client, reply, guard, call]() mutable {
+  Client* owner = &client;
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, owner, reply, guard, call]() mutable {
     --inFlight_;
-    --client.busy;
+    releaseClient(owner);
     Outcome outcome = readReply(reply);
     reply->deleteLater();
     call.afterTimeLimit = !guard || guard->settled;
@@ -286,6 +342,9 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
   });
   // The real exchange goes on after the limit; only the recorder sees its late answer.
   QTimer::singleShot(timeLimit_, exchange.get(), [e = exchange.get()] { e->settle(Outcome{timeoutResponse(), {}}); });
+  QTimer::singleShot(std::max(hardLimit_, timeLimit_), reply, [reply] {
+    if (reply->isRunning()) reply->abort();  // finishes it: the recorder sees the abort
+  });
 
   if (!exchange->settled) co_await qCoro(exchange.get(), &Exchange::done);
   if (exchange->outcome.error) throw *exchange->outcome.error;

@@ -35,9 +35,10 @@ struct HttpResponse {
   std::optional<std::string_view> utf8Body() const;
 };
 
-// A failure of the exchange before an answer arrived. The text carries the words of the usual
-// socket errors ("Connection refused", "Connection reset by peer", "Network is unreachable",
-// "No route to host", "Connection failed") so that the error's text reads as the user expects.
+// A failure of the exchange before an answer arrived. The text of the usual socket errors carries
+// their words ("Connection refused", "Connection reset by peer", "Network is unreachable", "No
+// route to host") so that the error reads as the user expects; any other failure (an unknown
+// host, TLS, a malformed answer, an address without a scheme) keeps the client's own text.
 class HttpClientError : public std::runtime_error {
  public:
   HttpClientError(QNetworkReply::NetworkError code, const QString& text);
@@ -53,6 +54,9 @@ class HttpClientError : public std::runtime_error {
 class RestClient {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeLimit{90'000};
+  // An exchange still running this long after its start is aborted: its caller has long had the
+  // made-up 408, and a server that never answers must not hold sockets for the rest of the run.
+  static constexpr std::chrono::milliseconds kDefaultHardLimit{180'000};
 
   RestClient();
   ~RestClient();
@@ -68,8 +72,11 @@ class RestClient {
   // How long a caller waits for an answer before it receives the made-up 408.
   void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
   std::chrono::milliseconds timeLimit() const { return timeLimit_; }
+  void setHardLimit(std::chrono::milliseconds limit) { hardLimit_ = limit; }
   // Exchanges started and not yet finished, those past their time limit included.
   qsizetype exchangesInFlight() const { return inFlight_; }
+  // Platform clients held: one, plus one for every six exchanges running at once.
+  qsizetype clientCount() const { return static_cast<qsizetype>(clients_.size()); }
 
   // Built afresh for each request; the token is read from the settings store at that moment.
   static HttpHeaders defaultHeaders();
@@ -82,17 +89,19 @@ class RestClient {
   // One platform client opens at most six connections to a host and queues the rest, so a few
   // exchanges that never end would hold back every later request. Exchanges are spread over
   // clients instead: each keeps its connections for reuse and never has more exchanges than
-  // connections.
+  // connections. A client left idle beside the first is let go.
   struct Client {
     std::unique_ptr<QNetworkAccessManager> manager;
     int busy = 0;
   };
   static constexpr int kExchangesPerClient = 6;
   Client& freeClient();
+  void releaseClient(Client* client);
   QCoro::Task<HttpResponse> send(QByteArray method, QString uri, HttpHeaders headers, std::optional<QString> body);
 
   std::vector<std::unique_ptr<Client>> clients_;
   std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
+  std::chrono::milliseconds hardLimit_ = kDefaultHardLimit;
   qsizetype inFlight_ = 0;
 };
 

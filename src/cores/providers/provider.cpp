@@ -1,8 +1,17 @@
 #include "cores/providers/provider.h"
 
-#include <QtGlobal>
-
 namespace qzx {
+
+namespace {
+std::function<void(const QString&, const QString&)>& faultReporter() {
+  static std::function<void(const QString&, const QString&)> reporter;
+  return reporter;
+}
+}  // namespace
+
+void setProviderFaultReporter(std::function<void(const QString& source, const QString& message)> reporter) {
+  faultReporter() = std::move(reporter);
+}
 
 QString asyncErrorText(const std::exception_ptr& error) {
   if (!error) return {};
@@ -87,7 +96,7 @@ void ElementBase::dependencyChanged() {
     rebuild();
   } catch (const std::exception& e) {
     // A value source that cannot be computed keeps its previous value.
-    qWarning("data source %s could not be recomputed: %s", key_.name(), e.what());
+    if (faultReporter()) faultReporter()(QString::fromLatin1(key_.name()), QString::fromUtf8(e.what()));
   }
 }
 

@@ -45,6 +45,11 @@ enum class ProviderLifetime { Keep, AutoDispose };
 
 class ProviderBase;
 class ProviderContainer;
+
+// Told when a value source cannot be recomputed and keeps its previous value (nothing is written
+// to the console); the application hands it to its diagnostic records.
+void setProviderFaultReporter(std::function<void(const QString& source, const QString& message)> reporter);
+
 class ProviderRef;
 
 // Thrown by a ProviderRef whose evaluation was superseded or whose source was disposed.

@@ -14,6 +14,31 @@ void FirestoreService::pushErrorLogs(const ErrorLogModel& log) {
 
 void FirestoreService::checkDevices() {}
 
+void FirestoreService::pushStorageProblem(const StorageProblem& problem) {
+  QString what;
+  switch (problem.kind) {
+    case StorageProblem::Kind::notSaved:
+      what = QStringLiteral("settings not saved: ");
+      break;
+    case StorageProblem::Kind::unreadableAside:
+      what = QStringLiteral("unreadable settings moved aside: ");
+      break;
+    case StorageProblem::Kind::unreadableKept:
+      what = QStringLiteral("unreadable settings left in place: ");
+      break;
+  }
+  pushFault(QStringLiteral("LocalStorage"),
+            what + problem.reason + QStringLiteral(" (") + problem.path + QLatin1Char(')'));
+}
+
+void FirestoreService::pushFault(const QString& action, const QString& message) {
+  ErrorLogModel log;
+  log.action = action;
+  log.errorMessage = message;
+  log.createAt = DateTime::now();
+  pushErrorLogs(log);
+}
+
 void FirestoreService::setObserverForTesting(Observer o) { observer = std::move(o); }
 
 void CrashlyticsUtils::setUserReport() {

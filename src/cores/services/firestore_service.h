@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cores/storage/local_storage.h"
 #include "models/error_log_model.h"
 
 #include <functional>
@@ -12,6 +13,10 @@ class FirestoreService {
  public:
   static void pushErrorLogs(const ErrorLogModel& log);
   static void checkDevices();
+  // A trouble of the settings store as a diagnostic record ("LocalStorage").
+  static void pushStorageProblem(const StorageProblem& problem);
+  // A stored value that could not be read, or another fault that is shown to nobody.
+  static void pushFault(const QString& action, const QString& message);
 
   // Test seam: sees every record handed to the sink (the sink itself keeps nothing).
   using Observer = std::function<void(const ErrorLogModel&)>;

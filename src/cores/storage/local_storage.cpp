@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qzx {
 
@@ -29,13 +30,42 @@ const QString kSecurityCode = QStringLiteral("security_code");
 
 struct Store {
   bool open = false;
+  bool saved = true;
   QString path;
   Json values = Json::object();  // prefixed keys, in file order
+  // An unreadable file that could not be moved aside: it goes aside before anything is written.
+  bool unreadableInPlace = false;
 };
 
 Store& store() {
   static Store s;
   return s;
+}
+
+std::function<void(const StorageProblem&)>& problemListener() {
+  static std::function<void(const StorageProblem&)> listener;
+  return listener;
+}
+
+void report(StorageProblem problem) {
+  if (problemListener()) problemListener()(problem);
+  StorageNotices::instance().raise(problem);
+}
+
+// A free name beside the file for an unreadable copy; two in one millisecond get a counter.
+QString asideName(const QString& path) {
+  const QString stamp = path + QStringLiteral(".unreadable-") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+  QString aside = stamp;
+  for (int n = 1; QFile::exists(aside); ++n) aside = stamp + QLatin1Char('-') + QString::number(n);
+  return aside;
+}
+
+// Moves the unreadable file aside; its name there, or none when it cannot be moved.
+std::optional<QString> moveAside(const QString& path) {
+  const QString aside = asideName(path);
+  if (!QFile::rename(path, aside)) return std::nullopt;
+  return aside;
 }
 
 std::string fullKey(const QString& key) { return kPrefix + key.toStdString(); }
@@ -69,14 +99,31 @@ std::optional<qint64> readInt(const QString& key) {
   return it->get<qint64>();
 }
 
-// Writes the whole store: a temporary file renamed over the old one, so a crash never leaves half a file.
+// Writes the whole store: a temporary file renamed over the old one, so a crash never leaves half a
+// file. A failure keeps the values in memory; every later write tries the whole store again.
 void save() {
-  QDir().mkpath(QFileInfo(store().path).absolutePath());
-  QSaveFile file(store().path);
-  if (!file.open(QIODevice::WriteOnly)) return;  // the value stays in memory for the rest of the run
-  const std::string text = store().values.dump(2);
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  file.commit();
+  Store& st = store();
+  QString failure;
+  if (st.unreadableInPlace) {
+    if (moveAside(st.path))
+      st.unreadableInPlace = false;
+    else
+      failure = QStringLiteral("the unreadable settings file cannot be moved aside");
+  }
+  if (failure.isEmpty()) {
+    QDir().mkpath(QFileInfo(st.path).absolutePath());
+    QSaveFile file(st.path);
+    const std::string text = st.values.dump(2);
+    if (!file.open(QIODevice::WriteOnly)) {
+      failure = file.errorString();
+    } else if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+               !file.commit()) {
+      failure = file.errorString();
+      file.cancelWriting();
+    }
+  }
+  st.saved = failure.isEmpty();
+  if (!st.saved) report({StorageProblem::Kind::notSaved, st.path, failure});
 }
 
 void write(const QString& key, Json value) {
@@ -97,32 +144,84 @@ void LocalStorage::initialize(const std::optional<QString>& folder) {
   QString dir = folder.value_or(qEnvironmentVariable("QZX_SETTINGS_DIR"));
   if (dir.isEmpty()) dir = defaultFolder();
   if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create the settings folder " + dir.toStdString());
+  StorageNotices::instance().reset();
 
   Store fresh;
   fresh.path = QDir(dir).filePath(QString::fromLatin1(kFileName));
   QFile file(fresh.path);
+  std::optional<QString> unreadable;  // why the file cannot serve as the store
   if (file.exists()) {
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + fresh.path.toStdString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (!bytes.trimmed().isEmpty()) {
-      Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-      if (parsed.is_object()) {
-        fresh.values = std::move(parsed);
-      } else {
-        // Keep what could be recovered aside before starting empty.
-        // Two starts within one millisecond must not meet on one name.
-        const QString stamp = fresh.path + QStringLiteral(".unreadable-") +
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        QString aside = stamp;
-        for (int n = 1; QFile::exists(aside); ++n) aside = stamp + QLatin1Char('-') + QString::number(n);
-        if (!QFile::rename(fresh.path, aside))
-          throw std::runtime_error("cannot keep the unreadable settings file aside: " + fresh.path.toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+      unreadable = file.errorString();
+    } else {
+      const QByteArray bytes = file.readAll();
+      file.close();
+      if (!bytes.trimmed().isEmpty()) {
+        Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        if (parsed.is_object())
+          fresh.values = std::move(parsed);
+        else
+          unreadable = QStringLiteral("the settings file holds no JSON object");
       }
+    }
+  }
+  std::optional<StorageProblem> problem;
+  if (unreadable) {
+    // What could be recovered is kept, aside or where it is, before starting empty.
+    if (const auto aside = moveAside(fresh.path)) {
+      problem = StorageProblem{StorageProblem::Kind::unreadableAside, *aside, *unreadable};
+    } else {
+      fresh.unreadableInPlace = true;
+      problem = StorageProblem{StorageProblem::Kind::unreadableKept, fresh.path, *unreadable};
     }
   }
   fresh.open = true;
   store() = std::move(fresh);
+  if (problem) report(*problem);
+}
+
+void LocalStorage::setProblemListener(std::function<void(const StorageProblem&)> listener) {
+  problemListener() = std::move(listener);
+}
+
+bool LocalStorage::isSaved() { return store().saved; }
+
+StorageNotices& StorageNotices::instance() {
+  static StorageNotices* notices = new StorageNotices;  // for the whole run
+  return *notices;
+}
+
+QStringList StorageNotices::take() { return std::exchange(waiting_, {}); }
+
+void StorageNotices::reset() {
+  told_.clear();
+  waiting_.clear();
+}
+
+void StorageNotices::raise(const StorageProblem& problem) {
+  // The two unreadable kinds tell the same thing: the settings started empty.
+  const auto kind = problem.kind == StorageProblem::Kind::notSaved ? StorageProblem::Kind::notSaved
+                                                                   : StorageProblem::Kind::unreadableKept;
+  if (told_.contains(kind)) return;
+  told_ << kind;
+  switch (problem.kind) {
+    case StorageProblem::Kind::notSaved:
+      waiting_ << QStringLiteral(
+          "Không thể lưu cài đặt\nCác thay đổi chỉ được giữ đến khi thoát phần mềm.\nVui lòng kiểm tra thư mục dữ "
+          "liệu (ổ đĩa đầy hoặc không cho phép ghi)!");
+      break;
+    case StorageProblem::Kind::unreadableAside:
+      waiting_ << QStringLiteral(
+                      "Không đọc được tệp cài đặt\nPhần mềm bắt đầu với cài đặt trống. Tệp cũ được giữ tại:\n") +
+                      problem.path;
+      break;
+    case StorageProblem::Kind::unreadableKept:
+      waiting_ << QStringLiteral(
+                      "Không đọc được tệp cài đặt\nPhần mềm bắt đầu với cài đặt trống. Tệp cũ được giữ nguyên tại:\n") +
+                      problem.path;
+      break;
+  }
+  emit pending();
 }
 
 bool LocalStorage::isInitialized() { return store().open; }

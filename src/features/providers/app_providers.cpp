@@ -3,11 +3,10 @@
 #include "configs/api_config.h"
 #include "configs/app_config.h"
 #include "configs/item_status.h"
-#include "cores/storage/local_storage.h"
+#include "cores/services/firestore_service.h"
 #include "cores/services/plugin_clients.h"
+#include "cores/storage/local_storage.h"
 #include "utils/order_time_util.h"
-
-#include <QtGlobal>
 
 #include <stdexcept>
 
@@ -25,7 +24,9 @@ T readOrFallback(Read read, T fallback, const char* what) {
   try {
     return read();
   } catch (const std::exception& e) {
-    qWarning("stored %s cannot be read, using the defaults: %s", what, e.what());
+    FirestoreService::pushFault(QStringLiteral("LocalStorage read"),
+                                QStringLiteral("stored %1 cannot be read, using the defaults: %2")
+                                    .arg(QString::fromLatin1(what), QString::fromUtf8(e.what())));
     return fallback;
   }
 }

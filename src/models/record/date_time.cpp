@@ -208,7 +208,7 @@ QString DateTime::toIso8601() const {
 
 QString DateTime::toString() const {
   QString text = toIso8601();
-  text[10] = QLatin1Char(' ');
+  text[text.indexOf(QLatin1Char('T'))] = QLatin1Char(' ');  // years may be longer than four digits
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include "utils/app_printer/html_to_image.h"
 
 #include "cores/async/signal_wait.h"
+#include "cores/services/firestore_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -307,7 +308,8 @@ void HtmlToImage::onMessage(const QString& text) {
     if (message.contains("sessionId")) answer["sessionId"] = message.at("sessionId");
     if (socket_) socket_->sendTextMessage(rec::dumpJson(answer));
   } catch (const std::exception& e) {
-    qWarning("DevTools message not understood: %s", e.what());
+    FirestoreService::pushFault(QStringLiteral("printBillReturnItems"),
+                                QStringLiteral("DevTools message not understood: ") + QString::fromUtf8(e.what()));
   }
 }
 

@@ -19,6 +19,9 @@ std::chrono::milliseconds& connectTimeoutSetting() {
 
 // A printer that takes no bytes for this long is treated as gone.
 constexpr auto kWriteTimeout = 10s;
+// The socket's own send buffer, kept small: a printer that stops reading is then found after a few
+// dozen tickets wait for it, not after the system has taken megabytes that will never print.
+constexpr int kSendBufferBytes = 32 * 1024;
 
 std::chrono::milliseconds remaining(const QElapsedTimer& clock, std::chrono::milliseconds limit) {
   return std::max(0ms, limit - std::chrono::milliseconds(clock.elapsed()));
@@ -65,6 +68,7 @@ QCoro::Task<bool> PrinterConnection::connect() {
     socket->abort();
     co_return false;
   }
+  socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
   opened_ = true;
   co_return true;
 }
@@ -80,19 +84,23 @@ QCoro::Task<bool> PrinterConnection::send(QByteArray bytes) {
     error_ = socket->errorString();
     co_return false;
   }
-  QElapsedTimer clock;
-  clock.start();
+  // A slow printer may take a long ticket over many seconds; one that takes nothing for the
+  // time-out is gone.
+  QElapsedTimer sinceProgress;
+  sinceProgress.start();
   while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState) {
-    const auto left = remaining(clock, std::chrono::duration_cast<std::chrono::milliseconds>(kWriteTimeout));
+    const auto left = remaining(sinceProgress, std::chrono::duration_cast<std::chrono::milliseconds>(kWriteTimeout));
     if (left <= 0ms) break;
+    const qint64 pending = socket->bytesToWrite();
     co_await signalOrTimeout(socket, &QAbstractSocket::bytesWritten, left);
+    if (socket->bytesToWrite() < pending) sinceProgress.restart();
   }
   // One more turn of the loop lets a reset or close of the peer arrive before we call it sent.
   co_await QCoro::sleepFor(0ms);
   if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) {
-    error_ = socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState
-                 ? QStringLiteral("printer took no bytes")
-                 : socket->errorString();
+    const bool stalled = socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState;
+    error_ = stalled ? QStringLiteral("printer took no bytes") : socket->errorString();
+    if (stalled) socket->abort();  // closing would wait for bytes it will never take
     co_return false;
   }
   co_return true;

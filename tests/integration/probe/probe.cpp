@@ -1,24 +1,35 @@
 // Preloaded into the program under test. Every 50 ms it looks for the file "close" in the folder
 // named by QZX_PROBE_DIR; when it is there, it writes report.json beside it and closes the main
 // window. With QZX_PROBE_LOGIN ("account<TAB>password") it also fills in the login screen once it
-// shows and presses its button, as a user would.
+// shows and presses its button, as a user would. It also times the event loop: a 5 ms timer
+// notes the longest gap between its ticks, in wall time and in the thread's processor time (work
+// that held the loop, whatever else the machine did), in loop.json every 200 ms; the file
+// "loop-reset" starts the maxima afresh.
 
 #include "engine/channels.h"
 #include "plugins/channels.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <QElapsedTimer>
+
 #include <link.h>
+#include <time.h>
 
 namespace {
 
@@ -66,6 +77,64 @@ bool logIn(const QStringList& account) {
   return true;
 }
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void startLoopMeter(const QDir& dir) {
+  struct Meter {
+    QElapsedTimer wall;
+    double lastWallMs = 0;
+    double lastCpuMs = 0;
+    double maxWallGapMs = 0;
+    double maxCpuGapMs = 0;
+    qint64 ticks = 0;
+  };
+  auto meter = std::make_shared<Meter>();
+  meter->wall.start();
+  meter->lastCpuMs = threadCpuMs();
+  auto* tick = new QTimer(QCoreApplication::instance());
+  tick->setTimerType(Qt::PreciseTimer);
+  QObject::connect(tick, &QTimer::timeout, tick, [meter] {
+    const double wallMs = static_cast<double>(meter->wall.nsecsElapsed()) / 1e6;
+    const double cpuMs = threadCpuMs();
+    meter->maxWallGapMs = std::max(meter->maxWallGapMs, wallMs - meter->lastWallMs);
+    meter->maxCpuGapMs = std::max(meter->maxCpuGapMs, cpuMs - meter->lastCpuMs);
+    meter->lastWallMs = wallMs;
+    meter->lastCpuMs = cpuMs;
+    ++meter->ticks;
+  });
+  tick->start(5);
+  auto* report = new QTimer(QCoreApplication::instance());
+  QObject::connect(report, &QTimer::timeout, report, [meter, dir] {
+    if (QFile::remove(dir.filePath(QStringLiteral("loop-reset")))) {
+      meter->maxWallGapMs = 0;
+      meter->maxCpuGapMs = 0;
+      meter->ticks = 0;
+    }
+    // Written beside and renamed over, without a sync that would itself hold the loop.
+    const QString part = dir.filePath(QStringLiteral("loop.json.part"));
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QStringList texts;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible())
+        for (QLabel* label : window->findChildren<QLabel*>())
+          if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+    out.write(QJsonDocument(QJsonObject{{QStringLiteral("maxWallGapMs"), meter->maxWallGapMs},
+                                        {QStringLiteral("maxCpuGapMs"), meter->maxCpuGapMs},
+                                        {QStringLiteral("ticks"), meter->ticks},
+                                        {QStringLiteral("texts"), QJsonArray::fromStringList(texts)}})
+                  .toJson(QJsonDocument::Compact));
+    out.close();
+    std::rename(QFile::encodeName(part).constData(),
+                QFile::encodeName(dir.filePath(QStringLiteral("loop.json"))).constData());
+  });
+  report->start(200);
+}
+
 void startProbe() {
   const QString folder = qEnvironmentVariable("QZX_PROBE_DIR");
   if (folder.isEmpty()) return;
@@ -82,6 +151,8 @@ void startProbe() {
         },
         Qt::QueuedConnection);
   }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [folder] { startLoopMeter(QDir(folder)); }, Qt::QueuedConnection);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [folder] {

@@ -230,12 +230,13 @@ QCoro::Task<> DashboardNotifier::printItemSelecting(ScreenContext* context, QLis
   auto alive = this->alive();
   QPointer<ScreenContext> screen(context);
   QPointer<ProviderContainer> container(&container_);
-  const bool ticketMode = LocalStorage::checkQzxStatus();
   updateEvent(DashboardEvent::printing);
 
   std::exception_ptr failure;
   QList<LineItemModel> left;
   try {
+    // Unreadable login data ends the send with its message, like any other failure.
+    const bool ticketMode = LocalStorage::checkQzxStatus();
     LineItemRepositoryImpl repository;
     auto request = repository.updateStatus(lines, ticketMode ? kStatusCooked : kStatusSent, locationId);
     co_await request;

@@ -11,6 +11,10 @@
 #include "utils/ip_config_helper.h"
 #include "utils/order_time_util.h"
 
+#include <QHash>
+
+#include <utility>
+
 namespace qzx {
 
 QZX_RECORD_DEFINE(HomeState)
@@ -48,6 +52,9 @@ bool storedFlag(bool (*read)()) {
 }
 
 }  // namespace
+
+const ValueProvider<std::shared_ptr<AutoPrintLedger>> autoPrintLedgerProvider{
+    "autoPrintLedgerProvider", ProviderLifetime::Keep, [](ProviderRef) { return std::make_shared<AutoPrintLedger>(); }};
 
 const NotifierProvider<HomeNotifier> homeProvider{
     "homeProvider", ProviderLifetime::AutoDispose, [](ProviderRef ref) {
@@ -189,7 +196,7 @@ void HomeNotifier::onRedisMessage(const QStringList& message) {
   if (!state().autoPrint) reloadOverview();
   if (isDisposed()) return;
   if (state().pageIndex == PageIndexHome::cooking) {
-    container_.refresh(orderTimeForCookingProvider);
+    reloadCoalesced(orderTimeForCookingProvider, cookingReloadWaiting_);
   } else if (state().pageIndex == PageIndexHome::finish && text.contains(QLatin1String("finish"))) {
     updateRealtimeEvent(HomeRealtimeEvent::noticeKitchenDone);
   }
@@ -200,8 +207,28 @@ void HomeNotifier::updateRealtimeEvent(HomeRealtimeEvent event) {
   update([&](HomeState& next) { next.realtimeEvent = event; });
 }
 
-void HomeNotifier::reloadOverview() {
-  if (!isDisposed()) container_.refresh(orderTimeForDashboardAndFinishProvider);
+void HomeNotifier::reloadOverview() { reloadCoalesced(orderTimeForDashboardAndFinishProvider, overviewReloadWaiting_); }
+
+// One load of a data set at a time: a reload asked for while one is on its way follows once it has
+// arrived, so a burst of notices costs two loads (not one each, whose answers would all be read
+// in one go and hold the window), and the last load still reads the server's last state.
+void HomeNotifier::reloadCoalesced(const FutureProvider<OrderTimeResponse>& provider, ProviderSubscription& waiting) {
+  if (isDisposed() || waiting.isActive()) return;
+  if (!container_.exists(provider) || !container_.read(provider).isLoading()) {
+    container_.refresh(provider);
+    return;
+  }
+  waiting = container_.listen(provider, this, [this, &provider, &waiting](const AsyncValue<OrderTimeResponse>& value) {
+    if (value.isLoading()) return;
+    // Left on the loop: the subscription ends outside its own callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, &provider, &waiting] {
+          waiting.close();
+          if (!isDisposed()) container_.refresh(provider);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 // ---- Clock and polling ---------------------------------------------------------------------
@@ -230,9 +257,12 @@ void HomeNotifier::logout() { LocalStorage::setToken(QString()); }
 void HomeNotifier::listenAutoPrint() {
   if (isDisposed() || autoPrintSubscription_.isActive()) return;
   if (!(storedFlag(&LocalStorage::checkQzxStatus) && storedFlag(&LocalStorage::checkKitchenManager))) return;
+  ledger_ = container_.read(autoPrintLedgerProvider);
   autoPrintSubscription_ =
       container_.listen(orderTimeForDashboardAndFinishProvider, this,
                         [this](const AsyncValue<OrderTimeResponse>& value) { onOverviewData(value); });
+  // The data set may have arrived before this listener: its dishes wait for no notice.
+  onOverviewData(container_.read(orderTimeForDashboardAndFinishProvider));
 }
 
 void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
@@ -247,6 +277,39 @@ void HomeNotifier::onOverviewData(const AsyncValue<OrderTimeResponse>& value) {
   startTask(autoPrintPass(*value.valueOrNone()), "In tự động");
 }
 
+namespace {
+
+// Every line of the answer, combo parts beside their combos, by id.
+QHash<qint64, LineItemModel> linesById(const OrderTimeResponse& data) {
+  QHash<qint64, LineItemModel> out;
+  for (const auto& call : data.orderTimes) {
+    for (const auto& line : call.items) {
+      out.insert(line.id, line);
+      for (const auto& part : line.comboItems) out.insert(part.id, part);
+    }
+  }
+  return out;
+}
+
+// Settles the lines in doubt against the server's data: those at status 4 now were set by the
+// update that failed and are answered for printing; the others are no longer in doubt (a line at
+// status 1 is new again for this pass).
+QList<LineItemModel> settleInDoubt(AutoPrintLedger& ledger, const OrderTimeResponse& data) {
+  if (ledger.inDoubt.isEmpty()) return {};
+  const QHash<qint64, LineItemModel> listed = linesById(data);
+  QList<LineItemModel> applied;
+  for (const auto& line : std::exchange(ledger.inDoubt, {})) {
+    const auto it = listed.constFind(line.id);
+    if (it != listed.cend() && it->status == 4 && !ledger.handled.contains(line.id)) {
+      applied << line;
+      ledger.handled.insert(line.id);
+    }
+  }
+  return applied;
+}
+
+}  // namespace
+
 QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
   auto alive = this->alive();
   updateAutoPrintLastTime();
@@ -255,11 +318,24 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
     update([&](HomeState& running) { running.autoPrint = true; });
   }
   try {
+    const std::shared_ptr<AutoPrintLedger> ledger = ledger_ ? ledger_ : std::make_shared<AutoPrintLedger>();
+    QPointer<ProviderContainer> container(&container_);
+    bool reload = false;
+    bool pause = false;
+    const QList<LineItemModel> applied = settleInDoubt(*ledger, data);
+    if (!applied.isEmpty()) {
+      auto printing = printSetLines(applied, container, alive);
+      co_await printing;
+      if (!alive) co_return;
+      reload = true;
+    }
+
     const DataViewByDish view = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, data.orderTimes);
     QList<LineItemModel> printList;
     QSet<qint64> noticeIds;
     for (const auto& dishLines : view.first) {
       for (const auto& line : dishLines) {
+        if (ledger->handled.contains(line.id)) continue;  // printed once already in this run
         if (line.printer.isValid() && line.requestCancel.isEmpty())
           printList << line;
         else
@@ -267,16 +343,19 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
       }
     }
     if (!printList.isEmpty()) {
-      QPointer<ProviderContainer> container(&container_);
-      auto printing = printAuto(printList, container, alive);
+      auto printing = printAuto(printList, container, alive, ledger);
       const PrintOutcome outcome = co_await printing;
       if (!alive) co_return;
-      if (outcome == PrintOutcome::skipped) {
-        retryTimer_.start(options_.retryPause);
-      } else {
-        container_.invalidate(orderTimeForDashboardAndFinishProvider);
-        if (!alive) co_return;
-      }
+      if (outcome == PrintOutcome::skipped || outcome == PrintOutcome::inDoubt)
+        pause = true;
+      else
+        reload = true;
+    }
+    if (reload) {
+      container_.invalidate(orderTimeForDashboardAndFinishProvider);
+      if (!alive) co_return;
+    } else if (pause) {
+      retryTimer_.start(options_.retryPause);
     }
     const bool newIds = std::any_of(noticeIds.cbegin(), noticeIds.cend(),
                                     [this](qint64 id) { return !state().listIdsNotice.contains(id); });
@@ -294,35 +373,54 @@ QCoro::Task<> HomeNotifier::autoPrintPass(OrderTimeResponse data) {
 
 QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printAuto(QList<LineItemModel> lines,
                                                                 QPointer<ProviderContainer> container,
-                                                                StateNotifierBase::Guard alive) {
+                                                                StateNotifierBase::Guard alive,
+                                                                std::shared_ptr<AutoPrintLedger> ledger) {
   try {
     const QList<PrinterModel> printers = OrderTimeUtil::getPrinterFromItems(lines);
     auto check = AppPrinterCommon::checkPrinters(printers);
     const std::optional<QString> unreachable = co_await check;
     if (unreachable || !alive) co_return PrintOutcome::skipped;
     if (!LocalStorage::checkQzxStatus()) co_return PrintOutcome::skipped;
-
+  } catch (...) {
+    co_return PrintOutcome::skipped;
+  }
+  try {
     LineItemRepositoryImpl repository;
     auto update = repository.updateStatus(lines, 4, std::nullopt);
     co_await update;
-    // From here on the lines are status 4 on the server: finish the job even when the shell has
-    // closed meanwhile, so that no dish is lost between the server and the printers.
-    QList<LineItemModel> left = lines;
-    try {
-      for (int attempt = 0; attempt < kPrintAttempts && !left.isEmpty(); ++attempt) {
-        auto print = AppPrinterCommon::printItems(left, false);
-        left = co_await print;
-      }
-    } catch (...) {
-      // Printing answers its leftovers and does not fail; should it, what is left is kept.
-    }
-    if (left.isEmpty()) co_return PrintOutcome::printed;
-    LocalStorage::insertItemsPrintError(left);
-    if (alive && container) container->invalidate(itemsPrintErrorProvider);
-    co_return PrintOutcome::leftovers;
   } catch (...) {
-    co_return PrintOutcome::skipped;  // the status update failed: nothing was printed or stored
+    // Sent or not, answered or not: the server may have set the lines to 4 (a time-out, a dropped
+    // connection, an answer that cannot be read). Its next data tells; nothing is printed before.
+    ledger->inDoubt.append(lines);
+    co_return PrintOutcome::inDoubt;
   }
+  // From here on the lines are status 4 on the server: finish the job even when the shell has
+  // closed meanwhile, so that no dish is lost between the server and the printers.
+  for (const auto& line : lines) ledger->handled.insert(line.id);
+  auto printing = printSetLines(lines, container, alive);
+  co_return co_await printing;
+}
+
+QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printSetLines(QList<LineItemModel> lines,
+                                                                    QPointer<ProviderContainer> container,
+                                                                    StateNotifierBase::Guard alive) {
+  QList<LineItemModel> left = lines;
+  try {
+    for (int attempt = 0; attempt < kPrintAttempts && !left.isEmpty(); ++attempt) {
+      auto print = AppPrinterCommon::printItems(left, false);
+      left = co_await print;
+    }
+  } catch (...) {
+    // Printing answers its leftovers and does not fail; should it, what is left is kept.
+  }
+  if (left.isEmpty()) co_return PrintOutcome::printed;
+  try {
+    LocalStorage::insertItemsPrintError(left);
+  } catch (...) {
+    // An unreadable stored list cannot take them; the lines stay at status 4 on the server.
+  }
+  if (alive && container) container->invalidate(itemsPrintErrorProvider);
+  co_return PrintOutcome::leftovers;
 }
 
 void HomeNotifier::onDispose() {

@@ -13,6 +13,7 @@
 #include "features/pages/home/home_state.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -21,6 +22,19 @@
 #include <memory>
 
 namespace qzx {
+
+// What the automatic pass did in this run; kept beside the order data, so the holder of the next
+// login sees it too.
+struct AutoPrintLedger {
+  // Lines a pass set to status 4: printed (or stored as unprinted) once, never again by a pass,
+  // whatever status the server lists them at afterwards.
+  QSet<qint64> handled;
+  // Lines whose status update failed after it may have reached the server; the next overview data
+  // tells which of them are at status 4 now.
+  QList<LineItemModel> inDoubt;
+};
+
+extern const ValueProvider<std::shared_ptr<AutoPrintLedger>> autoPrintLedgerProvider;
 
 class HomeNotifier : public StateNotifier<HomeState> {
   Q_OBJECT
@@ -79,16 +93,21 @@ class HomeNotifier : public StateNotifier<HomeState> {
   void reconnectRedis();
   void dropSubscriber();
   void reloadOverview();
+  void reloadCoalesced(const FutureProvider<OrderTimeResponse>& provider, ProviderSubscription& waiting);
   void onOverviewData(const AsyncValue<OrderTimeResponse>& value);
   QCoro::Task<> autoPrintPass(OrderTimeResponse data);
   enum class PrintOutcome {
     printed,    // every line set to status 4 and printed
     leftovers,  // set to status 4, some lines stored in the print-error list
     skipped,    // nothing sent: a printer unreachable, the restaurant stopped printing, or an error
+    inDoubt,    // the status update failed once sent: the lines wait for the server's next data
   };
   // Checks the printers, sets the lines to status 4, prints them with retries.
   static QCoro::Task<PrintOutcome> printAuto(QList<LineItemModel> lines, QPointer<ProviderContainer> container,
-                                             StateNotifierBase::Guard alive);
+                                             StateNotifierBase::Guard alive, std::shared_ptr<AutoPrintLedger> ledger);
+  // Prints lines already at status 4, with retries; what is left goes to the print-error list.
+  static QCoro::Task<PrintOutcome> printSetLines(QList<LineItemModel> lines, QPointer<ProviderContainer> container,
+                                                 StateNotifierBase::Guard alive);
   DateTime now() const { return options_.clock(); }
 
   std::shared_ptr<PrinterRepository> printerRepository_;
@@ -98,6 +117,9 @@ class HomeNotifier : public StateNotifier<HomeState> {
   QTimer reconnectTimer_;
   QTimer retryTimer_;
   ProviderSubscription autoPrintSubscription_;
+  std::shared_ptr<AutoPrintLedger> ledger_;
+  ProviderSubscription overviewReloadWaiting_;
+  ProviderSubscription cookingReloadWaiting_;
 };
 
 extern const NotifierProvider<HomeNotifier> homeProvider;

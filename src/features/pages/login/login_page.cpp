@@ -4,11 +4,13 @@
 #include "configs/app_config.h"
 #include "features/providers/app_providers.h"
 #include "cores/services/detached_task.h"
+#include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
@@ -308,6 +310,11 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   login_->setAction([this] { startTask(login(), "Đăng nhập"); });
   connect(settings_, &QToolButton::clicked, this,
           [this, source] { startTask(push(this, new ConfigPage(*source)), "Mở cấu hình"); });
+
+  // The push-message client is never started here, so this subscription hears nothing.
+  afterFirstFrame(this, [this] {
+    connect(&PushMessages::instance(), &PushMessages::messageReceived, this, [](const PushMessage&) {});
+  });
 
   EventPresenter::present(container, loginProvider, &LoginState::event, this,
                           {
