@@ -41,6 +41,7 @@ inline constexpr QRgb noticeShadow = 0x46000000;
 inline constexpr QRgb pictureLoadingShade = 0x3CFFFFFF;
 
 // Colours of the overview page:
+inline constexpr QRgb overviewChipFill = 0xFFF5F5F5;  // status chips and cancel-request section headers
 
 // Colours of the kitchen and dish-control pages:
 

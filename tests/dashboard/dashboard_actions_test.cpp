@@ -398,7 +398,7 @@ TEST_F(DashboardTest, AcceptingACancelPrintsItsTicketInBothModes) {
     EXPECT_TRUE(anyTicketSays(tickets, QStringLiteral("BILL HUY MON")));
     EXPECT_EQ(ticketDishNames(tickets), QStringList{"Rau muong xao toi"});
     EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{beer});
-    EXPECT_EQ(state().infoMessage, QString());
+    EXPECT_EQ(state().infoMessage, QStringLiteral("Chấp nhận huỷ món thành công!")) << "the page's notice says it";
     EXPECT_TRUE(screen.dialogs().isEmpty());
   }
 }

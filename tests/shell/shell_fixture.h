@@ -108,10 +108,13 @@ class ShellTest : public WidgetTest {
     click(shell->appBar()->findChild<QWidget*>(QStringLiteral("drawerButton")));
     ASSERT_TRUE(shell->isDrawerOpen());
   }
-  QString missingPage() {
-    auto* page = qobject_cast<MissingPagePlaceholder*>(shell->body());
-    return page ? page->missing() : QString();
+  // The page the body shows: a built page by its class, a placeholder by the page it stands for.
+  static QString pageShown(QWidget* body) {
+    if (!body) return QString();
+    if (auto* page = qobject_cast<MissingPagePlaceholder*>(body)) return page->missing();
+    return QString::fromLatin1(body->metaObject()->className()).remove(QStringLiteral("qzx::"));
   }
+  QString missingPage() { return pageShown(shell->body()); }
 
   QStringList played() const {
     QStringList out;

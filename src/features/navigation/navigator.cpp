@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 
 namespace qzx {
@@ -48,7 +49,8 @@ QPointer<Navigator>& rootNavigator() {
 // dialog paints the barrier that swallows taps around the centred content.
 class RouteFrame : public QWidget {
  public:
-  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, std::function<void()> barrierTap = {})
+      : QWidget(parent), kind_(kind), content_(content), barrierTap_(std::move(barrierTap)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (kind == RouteKind::page) {
@@ -70,9 +72,17 @@ class RouteFrame : public QWidget {
     }
     painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
-  // A tap on the barrier closes nothing.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  // A tap on the barrier closes nothing, unless the route says it does.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    pressedOnBarrier_ = onBarrier(event->position().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    const bool tap = pressedOnBarrier_ && onBarrier(event->position().toPoint());
+    pressedOnBarrier_ = false;
+    if (tap && barrierTap_) barrierTap_();
+  }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
   bool focusNextPrevChild(bool next) override {
@@ -98,7 +108,14 @@ class RouteFrame : public QWidget {
   }
 
  private:
+  bool onBarrier(QPoint at) const {
+    return kind_ != RouteKind::page && !(content_ && content_->geometry().contains(at));
+  }
+
   RouteKind kind_;
+  QPointer<QWidget> content_;
+  std::function<void()> barrierTap_;
+  bool pressedOnBarrier_ = false;
 };
 
 }  // namespace
@@ -168,7 +185,14 @@ std::shared_ptr<Navigator::Completion> Navigator::addRoute(RouteSpec request) {
   }
   Route route;
   if (!routes_.empty()) route.focusBeforeCover = QApplication::focusWidget();
-  auto* frame = new RouteFrame(request.content, request.kind, this);
+  std::function<void()> barrierTap;
+  if (request.closesOnBarrierTap && request.kind == RouteKind::dialog) {
+    barrierTap = [this, content = QPointer<QWidget>(request.content)] {
+      // Later: the tap's own event must not reach a frame that is already gone.
+      QMetaObject::invokeMethod(this, [this, content] { closeRoute(content); }, Qt::QueuedConnection);
+    };
+  }
+  auto* frame = new RouteFrame(request.content, request.kind, this, std::move(barrierTap));
   frame->setGeometry(rect());
   frame->show();
   frame->raise();

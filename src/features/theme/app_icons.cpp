@@ -63,6 +63,18 @@ const char* shapes(AppIcon glyph) {
     case AppIcon::speechBubble:
       return R"svg(<path d="M4 3.5 H20 Q21.5 3.5 21.5 5 V15 Q21.5 16.5 20 16.5 H10 L5.5 20.5 V16.5 H4 Q2.5 16.5 2.5 15 V5 Q2.5 3.5 4 3.5 Z" fill="C"/><path d="M7 8.2 H17 M7 11.8 H14" stroke="#fff" stroke-width="1.8" stroke-linecap="round"/>)svg";
       // Icons of the overview page:
+    case AppIcon::barChart:
+      return R"svg(<g fill="C"><rect x="3.5" y="12" width="4" height="8.5" rx="1"/><rect x="10" y="4" width="4" height="16.5" rx="1"/><rect x="16.5" y="8.5" width="4" height="12" rx="1"/></g>)svg";
+    case AppIcon::table:
+      return R"svg(<rect x="2" y="7" width="20" height="3.2" rx="1" fill="C"/><path d="M5 10 V19 M19 10 V19 M8.5 10 V15.5 H15.5 V10" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::cancelCircle:
+      return R"svg(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5" stroke="C" stroke-width="2.2" stroke-linecap="round"/>)svg";
+    case AppIcon::cancelCircleSolid:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><path d="M8.3 8.3 L15.7 15.7 M15.7 8.3 L8.3 15.7" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/>)svg";
+    case AppIcon::checkCircleSolid:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><polyline points="7,12.3 10.6,15.8 17.2,8.6" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::skipForward:
+      return R"svg(<path d="M4.5 5 L14 12 L4.5 19 Z" fill="C" stroke="C" stroke-width="1.2" stroke-linejoin="round"/><rect x="16" y="5" width="3.2" height="14" rx="1" fill="C"/>)svg";
 
       // Icons of the kitchen and dish-control pages:
 

@@ -35,6 +35,12 @@ enum class AppIcon {
   warning,
   speechBubble,
   // Icons of the overview page:
+  barChart,
+  table,
+  cancelCircle,
+  cancelCircleSolid,
+  checkCircleSolid,
+  skipForward,
 
   // Icons of the kitchen and dish-control pages:
 

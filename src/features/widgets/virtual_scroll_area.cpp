@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/theme/responsive.h"
 
+#include <QHash>
 #include <QScroller>
 #include <QScrollerProperties>
 
@@ -87,6 +88,36 @@ void VirtualScrollArea::rebuildItems() {
   relayout();
 }
 
+void VirtualScrollArea::setItemKey(ItemKey key) { key_ = std::move(key); }
+
+void VirtualScrollArea::updateItems(int count, const ItemReuse& reuse) {
+  count_ = qMax(0, count);
+  if (!key_) {
+    rebuildItems();
+    return;
+  }
+  QHash<qint64, int> newIndex;
+  newIndex.reserve(count_);
+  for (int j = 0; j < count_; ++j) newIndex.insert(key_(j), j);
+  std::map<int, QPointer<QWidget>> kept;
+  std::map<int, qint64> keptKeys;
+  for (const auto& [index, item] : items_) {
+    if (!item) continue;
+    const auto built = itemKeys_.find(index);
+    const auto to = built == itemKeys_.end() ? newIndex.cend() : newIndex.constFind(built->second);
+    if (to != newIndex.cend() && !kept.count(*to) && reuse(*to, item)) {
+      kept[*to] = item;
+      keptKeys[*to] = built->second;
+    } else {
+      item->hide();
+      item->deleteLater();
+    }
+  }
+  items_ = std::move(kept);
+  itemKeys_ = std::move(keptKeys);
+  relayout();
+}
+
 void VirtualScrollArea::relayout() {
   if (layingOut_) return;
   layingOut_ = true;
@@ -127,6 +158,7 @@ QWidget* VirtualScrollArea::ensureItem(int index) {
   item->setParent(viewport());
   item->show();
   items_[index] = item;
+  if (key_) itemKeys_[index] = key_(index);
   return item;
 }
 
@@ -138,6 +170,7 @@ void VirtualScrollArea::dropItemsOutside(int first, int last) {
         item->hide();
         item->deleteLater();
       }
+      itemKeys_.erase(it->first);
       it = items_.erase(it);
     } else {
       ++it;

@@ -24,6 +24,16 @@ class VirtualScrollArea : public QAbstractScrollArea {
   // Drops every built item and builds those in view again (after the data behind them changed).
   void rebuildItems();
 
+  // Which item an index shows, so that built items can follow their data to new indexes.
+  using ItemKey = std::function<qint64(int index)>;
+  void setItemKey(ItemKey key);
+  // Changes the items to `count` without building afresh what is built: an item whose key the new
+  // items still hold moves to that item's index and is handed to `reuse`, which brings it up to
+  // date (answering false has it built anew). Items whose key is gone are dropped. Without a key
+  // this is rebuildItems. Keys must be unique.
+  using ItemReuse = std::function<bool(int index, QWidget* item)>;
+  void updateItems(int count, const ItemReuse& reuse);
+
   // The items built now, by index.
   QList<int> builtIndexes() const;
   QWidget* itemAt(int index) const;
@@ -60,6 +70,8 @@ class VirtualScrollArea : public QAbstractScrollArea {
  private:
   void dropAll();
 
+  ItemKey key_;
+  std::map<int, qint64> itemKeys_;  // the key each built item was built for
   QScrollBar* edge_ = nullptr;
   int buildCount_ = 0;
   bool layingOut_ = false;

@@ -299,7 +299,11 @@ QCoro::Task<> DashboardNotifier::confirmCancel(LineItemModel line, bool confirm,
       s.infoMessage = QStringLiteral("Từ chối huỷ món thành công!");
     });
   } else if (left.isEmpty()) {
-    updateEvent(DashboardEvent::confirmCancelSuccess);
+    // The page's notice shows infoMessage: say what happened, not a refusal of earlier.
+    update([](DashboardState& s) {
+      s.event = DashboardEvent::confirmCancelSuccess;
+      s.infoMessage = QStringLiteral("Chấp nhận huỷ món thành công!");
+    });
     checkPrintOnly(line);
   } else {
     // The cancel stands on the server; a cancel ticket is not kept for printing again.

@@ -10,6 +10,7 @@
 #include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/pages/dashboard/dashboard_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_placeholders.h"
@@ -470,7 +471,7 @@ void HomePage::showPage(PageIndexHome page) {
 QWidget* HomePage::pageBody(PageIndexHome page) {
   switch (page) {
     case PageIndexHome::dashboard:
-      return new MissingPagePlaceholder(container_, page);
+      return new DashboardPage(container_);
 
     case PageIndexHome::cooking:
       return new MissingPagePlaceholder(container_, page);

@@ -1,0 +1,268 @@
+#include "features/pages/dashboard/dashboard_look.h"
+
+#include "configs/app_colors.h"
+#include "configs/item_status.h"
+#include "cores/services/detached_task.h"
+#include "features/dialogs/app_dialogs.h"
+#include "features/navigation/notices.h"
+#include "features/pages/dashboard/dashboard_notifier.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/app_theme.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/virtual_scroll_area.h"
+#include "utils/order_time_util.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace qzx {
+
+// ---- Look ---------------------------------------------------------------------------------
+
+void DashboardLook::index() {
+  selectedById_.clear();
+  selectedById_.reserve(itemSelecting.size());
+  for (qsizetype i = 0; i < itemSelecting.size(); ++i) selectedById_.insert(itemSelecting[i].id, i);
+}
+
+bool DashboardLook::isSelected(const LineItemModel& line) const {
+  for (auto it = selectedById_.constFind(line.id); it != selectedById_.cend() && it.key() == line.id; ++it)
+    if (itemSelecting[*it] == line) return true;
+  return false;
+}
+
+QColor DashboardLook::delayTint(const DateTime& time) const {
+  return dashboard_look::withAlpha(OrderTimeUtil::getColorDelayOrderTime(time, currentTime), 0.15);
+}
+
+// ---- Host ---------------------------------------------------------------------------------
+
+DashboardNotifier& DashboardHost::holder() const { return container_.notifier(dashboardProvider); }
+
+bool DashboardHost::maySelect(const QList<LineItemModel>& lines, bool overview) const {
+  QPointer<QWidget> page = page_;
+  return OrderTimeUtil::checkDishDashboardSelect(
+      [page](const QString& message) {
+        if (page) startTask(showMessage(page, message), "Thông báo chọn món");
+      },
+      lines, overview);
+}
+
+void DashboardHost::notice(const QString& text) const {
+  if (page_) showDoneSnackBar(page_, text);
+}
+
+// ---- Tap area -----------------------------------------------------------------------------
+
+DashboardTapArea::DashboardTapArea(QWidget* parent) : QAbstractButton(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void DashboardTapArea::setFill(QColor fill) {
+  if (fill_ == fill) return;
+  fill_ = fill;
+  update();
+}
+
+void DashboardTapArea::setBorder(QColor color, double widthUnits) {
+  border_ = color;
+  borderUnits_ = widthUnits;
+  update();
+}
+
+void DashboardTapArea::setRadius(double units, bool topOnly) {
+  radiusUnits_ = units;
+  topOnly_ = topOnly;
+  update();
+}
+
+// The children's layout decides the size.
+QSize DashboardTapArea::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+QSize DashboardTapArea::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+void DashboardTapArea::paintEvent(QPaintEvent*) {
+  if (fill_.alpha() == 0 && (border_.alpha() == 0 || borderUnits_ <= 0)) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal pen = borderUnits_ > 0 ? qMax(1.0, borderUnits_ * Responsive::scale()) : 0;
+  const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+  const qreal r = Responsive::w(radiusUnits_);
+  QPainterPath shape;
+  if (topOnly_ && r > 0) {
+    shape.moveTo(box.bottomLeft());
+    shape.lineTo(box.left(), box.top() + r);
+    shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+    shape.lineTo(box.right() - r, box.top());
+    shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+    shape.lineTo(box.bottomRight());
+    shape.closeSubpath();
+  } else {
+    shape.addRoundedRect(box, r, r);
+  }
+  painter.fillPath(shape, fill_);
+  if (pen > 0 && border_.alpha() > 0) {
+    painter.setPen(QPen(border_, pen));
+    painter.drawPath(shape);
+  }
+}
+
+// ---- Fill -----------------------------------------------------------------------------------
+
+DashboardFill::DashboardFill(QWidget* parent) : QWidget(parent) {}
+
+void DashboardFill::setFill(QColor fill) {
+  if (fill_ == fill) return;
+  fill_ = fill;
+  update();
+}
+
+void DashboardFill::paintEvent(QPaintEvent*) {
+  if (fill_.alpha() == 0) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), fill_);
+}
+
+// ---- Card -----------------------------------------------------------------------------------
+
+DashboardCard::DashboardCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("boxCard")); }
+
+void DashboardCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const qreal r = Responsive::w(8);
+  QPainterPath shape;
+  shape.addRoundedRect(box, r, r);
+  painter.fillPath(shape, Qt::white);
+  painter.setPen(QPen(QColor::fromRgba(AppColors::outline), 1));
+  painter.drawPath(shape);
+}
+
+// ---- Fitting text line --------------------------------------------------------------------
+
+FitTextLine::FitTextLine(const QString& text, int weight, double size, QColor color, QWidget* parent)
+    : QWidget(parent), text_(text), color_(color) {
+  setObjectName(QStringLiteral("fitTextLine"));
+  AppTextStyle::apply(this, TextStyle{weight, size, color});
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize FitTextLine::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(text_), metrics.height()};
+}
+
+QSize FitTextLine::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+
+void FitTextLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font());
+  painter.setPen(color_);
+  const QFontMetricsF metrics(font());
+  const qreal natural = metrics.horizontalAdvance(text_);
+  if (natural <= width() || natural <= 0) {
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    return;
+  }
+  const qreal factor = width() / natural;
+  painter.translate(0, height() * (1 - factor) / 2);
+  painter.scale(factor, factor);
+  painter.drawText(QRectF(0, 0, natural, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+// ---- Drawing pieces -----------------------------------------------------------------------
+
+namespace dashboard_look {
+
+QScrollArea* boxScroll(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("boxLines"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->viewport()->setAutoFillBackground(false);
+  const QString accent = QColor::fromRgba(AppColors::accent).name();
+  const int thickness = Responsive::w(6);
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+                     "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 20px; }"
+                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+          .arg(thickness)
+          .arg(accent)
+          .arg(thickness / 2));
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  enableDragScrolling(scroll);
+  return scroll;
+}
+
+void replaceContent(QScrollArea* scroll, QWidget* content) {
+  const int at = scroll->verticalScrollBar()->value();
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);  // deletes the old content
+  if (at <= 0) return;
+  // The new content's height is known once it is laid out.
+  QPointer<QScrollArea> guard(scroll);
+  QTimer::singleShot(0, scroll, [guard, at] {
+    if (guard) guard->verticalScrollBar()->setValue(at);
+  });
+}
+
+QString clockText(const DateTime& time) { return time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm")); }
+
+QPixmap statusPixmap(qint64 status, int side, qreal devicePixelRatio) {
+  static QHash<QString, QPixmap> cache;
+  const QString asset = ItemStatus::getImageByStatus(status);
+  const QString key = asset + QLatin1Char('@') + QString::number(side) + QLatin1Char('x') +
+                      QString::number(devicePixelRatio);
+  auto it = cache.constFind(key);
+  if (it != cache.cend()) return *it;
+  QPixmap source(AppAssets::file(asset));
+  QPixmap scaled;
+  if (!source.isNull()) {
+    const int pixels = qRound(side * devicePixelRatio);
+    scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+  }
+  cache.insert(key, scaled);
+  return scaled;
+}
+
+QFrame* divider() {
+  auto* line = new QFrame;
+  line->setObjectName(QStringLiteral("divider"));
+  line->setFrameShape(QFrame::NoFrame);
+  line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette p = line->palette();
+  p.setColor(QPalette::Window, QColor::fromRgba(AppColors::dividerLine));
+  line->setPalette(p);
+  return line;
+}
+
+QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap) {
+  auto* out = new QLabel(text);
+  out->setWordWrap(wrap);
+  AppTextStyle::apply(out, TextStyle{weight, size, color});
+  return out;
+}
+
+QColor withAlpha(QRgb color, double opacity) {
+  QColor c = QColor::fromRgba(color);
+  c.setAlphaF(opacity);
+  return c;
+}
+
+}  // namespace dashboard_look
+
+}  // namespace qzx

@@ -1,0 +1,47 @@
+#pragma once
+
+// The box of one table, shared by the per-table view and the cancel-request view: a header with
+// the table and the number of its lines, then one section per order call with its header, note
+// and lines.
+
+#include "features/pages/dashboard/dashboard_boxes_view.h"
+
+#include <QPointer>
+
+class QScrollArea;
+
+namespace qzx {
+
+class LineFoodWidget;
+
+class DashboardTableBox : public DashboardBox {
+  Q_OBJECT
+ public:
+  enum class Kind {
+    table,          // sections tinted by delay, numbered by call number; a tap selects the table's lines
+    requestCancel,  // sections on grey, numbered by the order call's id; the box takes no taps
+  };
+
+  DashboardTableBox(const DashboardHost& host, Kind kind, TableModel table, const DashboardLook& look);
+
+  bool updateFrom(const TableModel& table, const DashboardLook& look);
+  void refreshLook(const DashboardLook& look) override;
+  const TableModel& table() const { return table_; }
+  // Every line of every order call of the table, in order.
+  const QList<LineItemModel>& lines() const { return lines_; }
+
+ private:
+  void build(const DashboardLook& look);
+
+  const DashboardHost& host_;
+  Kind kind_;
+  TableModel table_;
+  QList<LineItemModel> lines_;
+  bool overview_;
+  QWidget* holder_ = nullptr;
+  QPointer<QScrollArea> scroll_;
+  QList<QPair<DashboardFill*, DateTime>> sectionHeaders_;
+  QList<LineFoodWidget*> rows_;
+};
+
+}  // namespace qzx

@@ -1,0 +1,172 @@
+#include "features/pages/dashboard/line_food_widget.h"
+
+#include "configs/app_colors.h"
+#include "features/pages/dashboard/dashboard_look.h"
+#include "features/pages/dashboard/dashboard_notifier.h"
+#include "features/pages/dashboard/request_cancel_widget.h"
+#include "features/theme/app_icons.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/builder_widget.h"
+#include "features/widgets/item_quantity_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qzx {
+
+namespace {
+
+constexpr double kLineNameUnits = 16;
+constexpr double kChildNameUnits = 13;
+constexpr double kMarkUnits = 24;
+
+// Shows a mark: the check in green, the status icon, or nothing (keeping its place).
+void showLineMark(QLabel* label, LineFoodWidget::Mark mark, qint64 status) {
+  const int side = Responsive::w(kMarkUnits);
+  switch (mark) {
+    case LineFoodWidget::Mark::selected:
+      label->setPixmap(
+          AppIcons::pixmap(AppIcon::check, QColor::fromRgba(AppColors::primary), side, label->devicePixelRatioF()));
+      break;
+    case LineFoodWidget::Mark::status:
+      label->setPixmap(dashboard_look::statusPixmap(status, side, label->devicePixelRatioF()));
+      break;
+    case LineFoodWidget::Mark::none:
+      label->setPixmap(QPixmap());
+      break;
+  }
+  label->setProperty("mark", int(mark));
+}
+
+QLabel* newMarkLabel() {
+  auto* mark = new QLabel;
+  mark->setObjectName(QStringLiteral("lineMark"));
+  mark->setFixedSize(Responsive::w(kMarkUnits), Responsive::w(kMarkUnits));
+  mark->setAlignment(Qt::AlignCenter);
+  return mark;
+}
+
+}  // namespace
+
+LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, const DashboardLook& look,
+                               QWidget* parent)
+    : QWidget(parent), host_(host), line_(std::move(line)), overview_(look.overview) {
+  setObjectName(QStringLiteral("LineFoodWidget"));
+  setProperty("lineId", line_.id);
+  auto* column = new QVBoxLayout(this);
+  // Room for the red frame of a line that waits for a cancel answer.
+  const int frame = hasPendingRequests() ? Responsive::w(2) : 0;
+  column->setContentsMargins(frame, frame, frame, frame);
+  column->setSpacing(0);
+
+  // The row proper.
+  row_ = new DashboardTapArea;
+  row_->setObjectName(QStringLiteral("lineRow"));
+  row_->setAccessibleName(line_.name);
+  auto* rowLayout = new QHBoxLayout(row_);
+  rowLayout->setContentsMargins(Responsive::w(8), Responsive::w(8), Responsive::w(8), Responsive::w(8));
+  rowLayout->setSpacing(Responsive::w(10));
+  rowLayout->addWidget(new ItemQuantityWidget(line_.quantityFinal()), 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(Responsive::w(2));
+  auto* name = dashboard_look::label(line_.name, 700, kLineNameUnits, QColor::fromRgba(AppColors::textDefault), true);
+  name->setObjectName(QStringLiteral("lineName"));
+  texts->addWidget(name);
+  if (QWidget* note = BuilderWidget::buildNoteForItem(line_.notes)) texts->addWidget(note);
+  rowLayout->addLayout(texts, 1);
+  markLabel_ = newMarkLabel();
+  rowLayout->addWidget(markLabel_, 0, Qt::AlignVCenter);
+  column->addWidget(row_);
+  connect(row_, &QAbstractButton::clicked, this, [this] { tapLine(); });
+
+  // Its cancel requests, or the cancel line itself.
+  if (!line_.requestCancel.isEmpty()) {
+    column->addWidget(new RequestCancelWidget(host_, line_, line_.requestCancel));
+  } else if (line_.cancel) {
+    column->addWidget(new RequestCancelWidget(host_, line_, {line_}));
+  }
+
+  // The combo's children: only the new ones unless the page follows every status.
+  for (const LineItemModel& child : line_.comboItems) {
+    if (!overview_ && child.status != 1) continue;
+    if (children_.isEmpty()) column->addWidget(dashboard_look::divider());
+    Child shown;
+    shown.line = child;
+    shown.row = new DashboardTapArea;
+    shown.row->setObjectName(QStringLiteral("comboChildRow"));
+    shown.row->setProperty("lineId", child.id);
+    shown.row->setAccessibleName(child.name);
+    auto* childLayout = new QHBoxLayout(shown.row);
+    childLayout->setContentsMargins(Responsive::w(8 + 16), Responsive::w(6), Responsive::w(8), Responsive::w(6));
+    childLayout->setSpacing(Responsive::w(10));
+    childLayout->addWidget(new ItemQuantityWidget(child.quantityFinal()), 0, Qt::AlignVCenter);
+    auto* childName = dashboard_look::label(child.name, 400, kChildNameUnits, QColor::fromRgba(AppColors::textDefault), true);
+    childName->setObjectName(QStringLiteral("comboChildName"));
+    childLayout->addWidget(childName, 1);
+    shown.mark = newMarkLabel();
+    childLayout->addWidget(shown.mark, 0, Qt::AlignVCenter);
+    column->addWidget(shown.row);
+    connect(shown.row, &QAbstractButton::clicked, this, [this, child] { tapChild(child); });
+    children_.append(shown);
+  }
+  refreshLook(look);
+}
+
+void LineFoodWidget::refreshLook(const DashboardLook& look) {
+  const bool selected = look.isSelected(line_);
+  row_->setFill(selected ? look.lineSelectColor : QColor(Qt::transparent));
+  // A combo shows no status of its own: its children do.
+  mark_ = selected ? Mark::selected : (look.overview && line_.comboItems.isEmpty() ? Mark::status : Mark::none);
+  showLineMark(markLabel_, mark_, line_.status);
+  for (Child& child : children_) {
+    const bool on = look.isSelected(child.line);
+    child.row->setFill(on ? dashboard_look::withAlpha(AppColors::accent, 0.30) : QColor(Qt::transparent));
+    child.shown = on ? Mark::selected : (look.overview ? Mark::status : Mark::none);
+    showLineMark(child.mark, child.shown, child.line.status);
+  }
+}
+
+QAbstractButton* LineFoodWidget::row() const { return row_; }
+
+QList<QAbstractButton*> LineFoodWidget::childRows() const {
+  QList<QAbstractButton*> out;
+  for (const Child& child : children_) out << child.row;
+  return out;
+}
+
+QList<LineFoodWidget::Mark> LineFoodWidget::childMarks() const {
+  QList<Mark> out;
+  for (const Child& child : children_) out << child.shown;
+  return out;
+}
+
+void LineFoodWidget::tapLine() {
+  if (line_.cancel || !line_.requestCancel.isEmpty()) {
+    host_.notice(QStringLiteral("Không thể chọn món đang yêu cầu huỷ"));
+  } else if (overview_) {
+    host_.notice(QStringLiteral("Không thể chọn món trong chế độ theo dõi"));
+  } else {
+    host_.holder().updateItemSelectByOnly(line_);
+  }
+}
+
+void LineFoodWidget::tapChild(const LineItemModel& child) {
+  if (overview_) {
+    host_.notice(QStringLiteral("Không thể chọn món trong chế độ theo dõi"));
+    return;
+  }
+  host_.holder().updateItemSelectByOnly(child);
+}
+
+void LineFoodWidget::paintEvent(QPaintEvent*) {
+  if (!hasPendingRequests()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal pen = Responsive::w(2);
+  painter.setPen(QPen(QColor::fromRgba(AppColors::red700), pen));
+  painter.drawRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+}
+
+}  // namespace qzx

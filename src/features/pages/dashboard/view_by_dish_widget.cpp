@@ -1,0 +1,288 @@
+#include "features/pages/dashboard/view_by_dish_widget.h"
+
+#include "configs/app_colors.h"
+#include "features/pages/dashboard/dashboard_notifier.h"
+#include "features/providers/app_providers.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/virtual_scroll_area.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qzx {
+
+namespace {
+
+constexpr double kDishCellUnits = 125;
+constexpr double kDishCellFollowUnits = 185;
+constexpr double kDishGapUnits = 8;
+constexpr double kDishInsetUnits = 16;
+
+// The per-dish grid: cells at most the stored box size wide, of a fixed height, 8 apart, inset 16.
+// Only the rows in view are built.
+class DishGridArea : public VirtualScrollArea {
+ public:
+  DishGridArea(ProviderContainer& container, double cellUnits, ItemBuilder builder)
+      : VirtualScrollArea(Qt::Vertical, 0, std::move(builder), nullptr), cellUnits_(cellUnits) {
+    setObjectName(QStringLiteral("dishGrid"));
+    container.watch(appSettingsProvider.select(&AppSettings::boxSizeView), this, [this](double boxSizeView) {
+      maxWidth_ = boxSizeView > 0 ? boxSizeView : 300;
+      relayout();
+    });
+  }
+  int columnCount() const { return columns_; }
+
+ protected:
+  void layoutItems() override {
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (width <= 0 || height <= 0) return;
+    const double inset = Responsive::w(kDishInsetUnits);
+    const double gap = Responsive::w(kDishGapUnits);
+    const double cellHeight = Responsive::w(cellUnits_);
+    const double room = qMax(1.0, width - 2 * inset);
+    // The fewest columns that keep every cell at most the box size wide.
+    columns_ = qMax(1, int(std::ceil((room + gap) / (maxWidth_ + gap) - 1e-9)));
+    const double cellWidth = (room - (columns_ - 1) * gap) / columns_;
+    const int rows = (count_ + columns_ - 1) / columns_;
+    const int content = int(std::ceil(2 * inset + rows * cellHeight + qMax(0, rows - 1) * gap));
+    setScrollRange(content - height, height, int(cellHeight / 2));
+    const int offset = scrollModel()->value();
+    const double pitch = cellHeight + gap;
+    const int firstRow = qMax(0, int(std::floor((offset - inset) / pitch)));
+    const int lastRow = int(std::floor((offset + height - inset) / pitch));
+    const int first = firstRow * columns_;
+    const int last = qMin(count_ - 1, (lastRow + 1) * columns_ - 1);
+    dropItemsOutside(first, last);
+    for (int index = first; index <= last; ++index) {
+      const int row = index / columns_;
+      const int column = index % columns_;
+      const int x = int(std::lround(inset + column * (cellWidth + gap)));
+      const int y = int(std::lround(inset + row * pitch)) - offset;
+      ensureItem(index)->setGeometry(x, y, int(std::lround(cellWidth)), int(std::lround(cellHeight)));
+    }
+  }
+
+ private:
+  double cellUnits_;
+  double maxWidth_ = 300;
+  int columns_ = 1;
+};
+
+// Chips that wrap onto further rows, 6 apart.
+class StatusChipFlow : public QWidget {
+ public:
+  void addChip(QWidget* chip) {
+    chip->setParent(this);
+    chips_ << chip;
+    updateGeometry();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(width, false); }
+  QSize sizeHint() const override { return {width() > 0 ? width() : Responsive::w(200), heightForWidth(qMax(1, width()))}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+ private:
+  int place(int width, bool move) const {
+    const int gap = Responsive::w(6);
+    int x = 0;
+    int y = 0;
+    int line = 0;
+    for (QWidget* chip : chips_) {
+      const QSize size = chip->sizeHint();
+      if (x > 0 && x + size.width() > width) {
+        x = 0;
+        y += line + gap;
+        line = 0;
+      }
+      if (move) chip->setGeometry(x, y, size.width(), size.height());
+      x += size.width() + gap;
+      line = qMax(line, size.height());
+    }
+    return y + line;
+  }
+
+  QList<QWidget*> chips_;
+};
+
+// A chip on a rounded fill: the label and, when given, an icon after it.
+class DishChip : public QWidget {
+ public:
+  DishChip(const QString& text, QColor fill, QColor color, QPixmap icon = {}) : fill_(fill) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(Responsive::w(8), Responsive::w(3), Responsive::w(8), Responsive::w(3));
+    row->setSpacing(Responsive::w(2));
+    auto* label = dashboard_look::label(text, 700, 15, color);
+    label->setObjectName(QStringLiteral("chipText"));
+    row->addWidget(label);
+    if (!icon.isNull()) {
+      auto* picture = new QLabel;
+      picture->setObjectName(QStringLiteral("chipIcon"));
+      picture->setPixmap(icon);
+      row->addWidget(picture);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill_);
+    const qreal r = Responsive::w(6);
+    painter.drawRoundedRect(QRectF(rect()), r, r);
+  }
+
+ private:
+  QColor fill_;
+};
+
+// One dish: a card marked when the dish is selected whole, framed in red while its lines wait
+// for cancel answers.
+class BoxDishWidget : public DashboardBox {
+ public:
+  BoxDishWidget(const DashboardHost& host, LineItemModel merged, QList<LineItemModel> sources, const DashboardLook& look)
+      : host_(host) {
+    setObjectName(QStringLiteral("BoxDishWidget"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    card_ = new DashboardTapArea;
+    card_->setObjectName(QStringLiteral("dishCard"));
+    card_->setRadius(8);
+    outer->addWidget(card_);
+    connect(card_, &QAbstractButton::clicked, this, [this] {
+      if (host_.maySelect(sources_, overview_)) host_.holder().updateItemSelectByDish(merged_.itemId, sources_);
+    });
+    updateFrom(std::move(merged), std::move(sources), look);
+  }
+
+  void updateFrom(LineItemModel merged, QList<LineItemModel> sources, const DashboardLook& look) {
+    const bool same = merged == merged_ && sources == sources_ && look.overview == overview_ && built_;
+    if (!same) {
+      merged_ = std::move(merged);
+      sources_ = std::move(sources);
+      overview_ = look.overview;
+      build();
+    }
+    refreshLook(look);
+  }
+
+  void refreshLook(const DashboardLook& look) override {
+    const bool selected = look.isDishSelected(merged_.itemId);
+    card_->setFill(selected ? look.lineSelectColor : QColor(Qt::white));
+    card_->setProperty("selected", selected);
+  }
+
+  const LineItemModel& merged() const { return merged_; }
+
+ private:
+  void build() {
+    built_ = true;
+    setProperty("itemId", merged_.itemId);
+    card_->setAccessibleName(merged_.name);
+    qint64 requests = 0;
+    for (const LineItemModel& line : sources_) requests += line.requestCancel.size();
+    card_->setBorder(QColor::fromRgba(requests > 0 ? AppColors::red700 : AppColors::outline), 1);
+    card_->setProperty("requestCount", requests);
+
+    delete card_->layout();
+    for (QWidget* child : card_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      child->hide();
+      child->deleteLater();
+    }
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
+    column->setSpacing(Responsive::w(6));
+    auto* title = new QHBoxLayout;
+    title->setSpacing(Responsive::w(8));
+    auto* name = dashboard_look::label(merged_.name, 600, 17, QColor::fromRgba(AppColors::textDefault), true);
+    name->setObjectName(QStringLiteral("dishName"));
+    title->addWidget(name, 1, Qt::AlignTop);
+    auto* quantity = new DishChip(QString::number(merged_.quantityJoin.value_or(0)),
+                                  dashboard_look::withAlpha(AppColors::primary, 0.90), Qt::white);
+    quantity->setObjectName(QStringLiteral("dishQuantity"));
+    title->addWidget(quantity, 0, Qt::AlignTop);
+    column->addLayout(title);
+
+    if (overview_) {
+      // One chip per status, in order of first appearance, with the remaining quantities summed.
+      QList<qint64> statuses;
+      QHash<qint64, qint64> sums;
+      for (const LineItemModel& line : sources_) {
+        if (!sums.contains(line.status)) statuses << line.status;
+        sums[line.status] += line.quantityFinal();
+      }
+      auto* chips = new StatusChipFlow;
+      chips->setObjectName(QStringLiteral("statusChips"));
+      for (qint64 status : statuses) {
+        auto* chip = new DishChip(QString::number(sums.value(status)) + QStringLiteral("x "),
+                                  QColor::fromRgba(AppColors::overviewChipFill),
+                                  QColor::fromRgba(AppColors::textDefault),
+                                  dashboard_look::statusPixmap(status, Responsive::w(20), devicePixelRatioF()));
+        chip->setObjectName(QStringLiteral("statusChip"));
+        chip->setProperty("status", status);
+        chips->addChip(chip);
+      }
+      column->addWidget(chips);
+    }
+    if (requests > 0) {
+      auto* warning = dashboard_look::label(QStringLiteral("Có ") + QString::number(requests) +
+                                                QStringLiteral(" yêu cầu huỷ !!!"),
+                                            700, 14, QColor::fromRgba(AppColors::red700), true);
+      warning->setObjectName(QStringLiteral("dishRequests"));
+      column->addWidget(warning);
+    }
+    column->addStretch(1);
+  }
+
+  const DashboardHost& host_;
+  DashboardTapArea* card_ = nullptr;
+  LineItemModel merged_;
+  QList<LineItemModel> sources_;
+  bool overview_ = false;
+  bool built_ = false;
+};
+
+}  // namespace
+
+ViewByDishWidget::ViewByDishWidget(const DashboardHost& host, QWidget* parent) : DashboardBoxesView(host, parent) {
+  setObjectName(QStringLiteral("ViewByDishWidget"));
+}
+
+void ViewByDishWidget::setData(const QList<OrderTimeModel>& shown, bool shownChanged, DashboardLookPtr look) {
+  look_ = std::move(look);
+  if (shownChanged) {
+    emptyShown_ = shown.isEmpty();
+    dishes_ = OrderTimeUtil::getDataViewByDish(DataByDishKey::dashboard, shown);
+  }
+  // Follow mode makes the cells taller: a new grid.
+  if (look_->overview != overview_) {
+    overview_ = look_->overview;
+    dropArea();
+  }
+  present(emptyShown_ ? Shape::emptyView : Shape::boxes, LayoutViewListType::customGridView);
+}
+
+VirtualScrollArea* ViewByDishWidget::makeArea(LayoutViewListType) {
+  return new DishGridArea(host_.container(), overview_ ? kDishCellFollowUnits : kDishCellUnits,
+                          [this](int index) -> QWidget* { return makeBox(index); });
+}
+
+DashboardBox* ViewByDishWidget::makeBox(int index) {
+  return new BoxDishWidget(host_, dishes_.second[index], dishes_.first[index], *look_);
+}
+
+bool ViewByDishWidget::updateBox(int index, DashboardBox* box) {
+  static_cast<BoxDishWidget*>(box)->updateFrom(dishes_.second[index], dishes_.first[index], *look_);
+  return true;
+}
+
+}  // namespace qzx
