@@ -52,6 +52,12 @@ FakePrinter::~FakePrinter() {
     if (c->socket) c->socket->abort();
 }
 
+void FakePrinter::setMode(Mode mode) {
+  const auto takes = [](Mode m) { return m == Mode::accept || m == Mode::drop || m == Mode::dropMidTicket; };
+  if (!takes(mode_) || !takes(mode)) qFatal("FakePrinter: only accept, drop and dropMidTicket switch");
+  mode_ = mode;
+}
+
 PrinterModel FakePrinter::printer(const QString& name) const {
   PrinterModel p;
   p.name = name;

@@ -36,6 +36,10 @@ class FakePrinter : public QObject {
   explicit FakePrinter(QString host = QStringLiteral("127.0.0.2"), Mode mode = Mode::accept);
   ~FakePrinter() override;
 
+  // Between the modes that take connections (accept, drop, dropMidTicket): the printer breaks or
+  // is mended while a test runs, on the same address.
+  void setMode(Mode mode);
+
   QString host() const { return host_; }
   quint16 port() const { return port_; }
   Mode mode() const { return mode_; }

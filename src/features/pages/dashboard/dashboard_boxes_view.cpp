@@ -32,7 +32,7 @@ VirtualScrollArea* DashboardBoxesView::makeArea(LayoutViewListType layout) {
   const int width = qMax(1, int(look_->boxSizeView));
   return new CustomListViewHorizontalOnlyWidget(0, [this, width](int index) -> QWidget* {
     DashboardBox* box = makeBox(index);
-    box->setFixedWidth(width);
+    box->setListWidth(width);
     return box;
   });
 }

@@ -24,6 +24,19 @@ class DashboardBox : public QWidget {
   using QWidget::QWidget;
   // After a new look only (selection, colours, clock): marks and tints.
   virtual void refreshLook(const DashboardLook& look) = 0;
+  // In the horizontal list a box is exactly this wide (0: as its content wants).
+  void setListWidth(int width) {
+    listWidth_ = width;
+    if (width > 0) setFixedWidth(width);
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    const QSize hint = QWidget::sizeHint();
+    return listWidth_ > 0 ? QSize(listWidth_, hint.height()) : hint;
+  }
+
+ private:
+  int listWidth_ = 0;
 };
 
 class DashboardBoxesView : public QWidget {

@@ -188,7 +188,8 @@ QScrollArea* boxScroll(QWidget* content) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A thumb that never fades, where there is something to scroll.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
   const QString accent = QColor::fromRgba(AppColors::accent).name();
   const int thickness = Responsive::w(6);
