@@ -11,6 +11,7 @@
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/pages/dashboard/dashboard_page.h"
 #include "features/pages/dashboard/line_food_widget.h"
+#include "features/navigation/notices.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_page.h"
 #include "plugins/channels.h"
@@ -190,11 +191,11 @@ class DashboardPageTest : public WidgetTest {
 
   // The short notice showing now, or "".
   QString noticeText() {
-    for (auto* label : frame().findChildren<QLabel*>()) {
-      if (!label->isVisible()) continue;
-      for (QWidget* w = label; w; w = w->parentWidget())
-        if (QString::fromLatin1(w->metaObject()->className()).contains(QStringLiteral("SnackBar"))) return label->text();
-    }
+    NoticeOverlay* overlay = NoticeOverlay::of(&frame());
+    QWidget* notice = overlay ? overlay->current() : nullptr;
+    if (!notice || notice->objectName() != QLatin1String("DoneSnackBar")) return QString();
+    for (auto* label : notice->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) return label->text();
     return QString();
   }
   // The message of the dialog on top, or "".
