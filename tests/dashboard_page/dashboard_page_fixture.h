@@ -97,8 +97,8 @@ class DashboardPageTest : public WidgetTest {
     PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
   }
 
-  // Logs in, opens the shell on the overview and waits until the page shows the restaurant.
-  DashboardPage* openPage(const PageSetup& setup = {}) {
+  // Logs in and opens the shell on the overview.
+  void openShell(const PageSetup& setup = {}) {
     DemoData::LoginSetup login;
     login.qzxStatus = setup.ticketMode;
     login.manager = setup.manager;
@@ -116,12 +116,17 @@ class DashboardPageTest : public WidgetTest {
     shell = new HomePage(container());
     navigator()->setRootPage(shell);
     EXPECT_TRUE(spinUntil([&] { return shell->isStarted(); })) << "the shell never started";
-    // The page's first watch of the overview data set loads it.
-    EXPECT_TRUE(spinUntil([&] { return page() && page()->shows() == DashboardPage::Shows::content; }, 5000))
-        << "the overview never showed its data";
     if (setup.mainPrinters) {
       EXPECT_TRUE(spinUntil([&] { return home().printerMainSelect.has_value(); })) << "no main printer chosen";
     }
+  }
+
+  // Opens the shell and waits until the page shows the restaurant (its first watch of the
+  // overview data set loads it).
+  DashboardPage* openPage(const PageSetup& setup = {}) {
+    openShell(setup);
+    EXPECT_TRUE(spinUntil([&] { return page() && page()->shows() == DashboardPage::Shows::content; }, 5000))
+        << "the overview never showed its data";
     settle();
     return page();
   }

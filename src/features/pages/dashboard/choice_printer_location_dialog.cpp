@@ -84,7 +84,8 @@ class ChoicePrinterLocationWidget : public DialogCard {
       content_->setContent(box);
       return;
     }
-    if (!chosen_) chosen_ = locations.first();
+    // A choice from an earlier list that this one no longer holds does not count.
+    if (!chosen_ || !locations.contains(*chosen_)) chosen_ = locations.first();
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     enableDragScrolling(scroll);
@@ -95,8 +96,10 @@ class ChoicePrinterLocationWidget : public DialogCard {
     for (const PrinterLocationModel& location : locations) {
       auto* row = new LocationRow(location.name);
       row->setObjectName(QStringLiteral("locationRow"));
-      row->setMinimumHeight(Responsive::w(40));
-      AppTextStyle::apply(row, AppTextStyle::regular());
+      // Rows a finger finds at the pass.
+      row->setMinimumHeight(Responsive::w(48));
+      row->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+      AppTextStyle::apply(row, AppTextStyle::medium(std::nullopt, 16));
       row->setChecked(chosen_ && *chosen_ == location);
       group->addButton(row);
       connect(row, &QRadioButton::toggled, this, [this, location](bool on) {

@@ -191,6 +191,7 @@ QScrollArea* boxScroll(QWidget* content) {
   // A thumb that never fades, where there is something to scroll.
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
+  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
   const QString accent = QColor::fromRgba(AppColors::accent).name();
   const int thickness = Responsive::w(6);
   scroll->verticalScrollBar()->setStyleSheet(

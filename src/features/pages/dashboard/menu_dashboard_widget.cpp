@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -114,6 +115,7 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
+  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
   auto* top = new QWidget;
   top->setAutoFillBackground(false);
   auto* items = new QVBoxLayout(top);
