@@ -341,6 +341,51 @@ TEST_F(NetworkTest, TheQueryTravelsPercentEncoded) {
   EXPECT_EQ(server->requests()[0].queryValue("status"), "[1, 2, 3]");
 }
 
+TEST(RecorderMaskTest, AKeyIsMaskedHoweverItIsWrittenAndOtherAnswersPassUnchanged) {
+  struct Case {
+    const char* what;
+    QString body;
+    bool masked;
+  };
+  const Case cases[] = {
+      {"plain key", QStringLiteral(R"({"token":"abc","message":"ok"})"), true},
+      {"key with an escaped letter", QStringLiteral(R"({"\u0074oken":"abc"})"), true},
+      {"no such key", QStringLiteral(R"({"data":[{"name":"Phở bò abc"}],"message":"ok"})"), false},
+      {"only escapes of Vietnamese letters", QStringLiteral(R"({"data":"B\u1ebfp n\u00f3ng abc"})"), false},
+      {"the word inside a value", QStringLiteral(R"({"note":"token abc"})"), false},
+      {"not JSON", QStringLiteral("token=abc"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString out = maskJsonKeys(c.body, {"token"});
+    EXPECT_EQ(out.contains(QStringLiteral("abc")), !c.masked);
+    if (!c.masked) EXPECT_EQ(out, c.body);
+  }
+}
+
+TEST(RecorderMaskTest, ALongAnswerIsMaskedInThePartThatIsKept) {
+  const QString filler = QString(HttpCallRecorder::kBodyLimit, QLatin1Char('x'));
+  struct Case {
+    const char* what;
+    QString body;
+  };
+  const Case cases[] = {
+      {"the token first", QStringLiteral(R"({"token":"abc","data":")") + filler + QStringLiteral(R"("})")},
+      {"the token past the kept part", QStringLiteral(R"({"data":")") + filler + QStringLiteral(R"(","token":"abc"})")},
+      {"an escaped key first", QStringLiteral(R"({"\u0074oken":"abc","data":")") + filler + QStringLiteral(R"("})")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpCallRecorder recorder(4);
+    HttpCall call;
+    call.responseBody = c.body;
+    recorder.record(call);
+    const QString kept = recorder.calls().at(0).responseBody;
+    EXPECT_FALSE(kept.contains(QStringLiteral("abc")));
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("more characters)"))) << "cut";
+  }
+}
+
 TEST_F(NetworkTest, TheRecorderMasksThePasswordTheTokenAndTheBearerButTheWireDoesNot) {
   LocalStorage::setToken("secret-token");
   server->setAnswer("POST", "/v1/login",
