@@ -1,6 +1,7 @@
 #include "features/theme/app_icons.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace qzx {
@@ -100,6 +101,14 @@ QByteArray svg(AppIcon glyph, const QColor& color) {
 
 QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio) {
   const int side = qMax(1, qRound(size * devicePixelRatio));
+  // Drawn once for each glyph, colour and size: screens repaint their icons all the time.
+  const QString key = QStringLiteral("qzx-icon-%1-%2-%3-%4")
+                          .arg(int(glyph))
+                          .arg(color.name(QColor::HexArgb))
+                          .arg(side)
+                          .arg(devicePixelRatio);
+  QPixmap cached;
+  if (QPixmapCache::find(key, &cached)) return cached;
   QPixmap out(side, side);
   out.fill(Qt::transparent);
   QSvgRenderer renderer(svg(glyph, color));
@@ -108,6 +117,7 @@ QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRa
   renderer.render(&painter, QRectF(0, 0, side, side));
   painter.end();
   out.setDevicePixelRatio(devicePixelRatio);
+  QPixmapCache::insert(key, out);
   return out;
 }
 

@@ -41,10 +41,14 @@ void apply(QWidget* widget, const TextStyle& style) {
   if (!widget) return;
   widget->setFont(font(style));
   QPalette palette = widget->palette();
+  bool same = true;
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    same = same && palette.color(role) == style.color;
     palette.setColor(role, style.color);
   }
-  widget->setPalette(palette);
+  // A widget made in place that already has the colour keeps inheriting it: a palette of its
+  // own costs every widget of a long list a resolution.
+  if (!same) widget->setPalette(palette);
   widget->setProperty(kSizeProperty, style.size);
 }
 

@@ -25,14 +25,16 @@ int CustomListViewHorizontalOnlyWidget::estimatedWidth() const {
   return known ? int(sum / known) : Responsive::w(300);
 }
 
-int CustomListViewHorizontalOnlyWidget::widthOf(int index) const {
+int CustomListViewHorizontalOnlyWidget::widthOf(int index, int estimate) const {
   const int w = index < int(widths_.size()) ? widths_[std::size_t(index)] : 0;
-  return w > 0 ? w : estimatedWidth();
+  return w > 0 ? w : estimate;
 }
 
 int CustomListViewHorizontalOnlyWidget::contentWidth() const {
+  // The estimate once, not once an item: long lists are laid out at every scroll step.
+  const int estimate = estimatedWidth();
   int total = 0;
-  for (int i = 0; i < count_; ++i) total += widthOf(i);
+  for (int i = 0; i < count_; ++i) total += widthOf(i, estimate);
   return total;
 }
 
@@ -62,8 +64,9 @@ void CustomListViewHorizontalOnlyWidget::layoutItems() {
     first = -1;
     last = -1;
     int x = 0;
+    const int estimate = estimatedWidth();
     for (int i = 0; i < count_ && x < offset + width; ++i) {
-      const int w = widthOf(i);
+      const int w = widthOf(i, estimate);
       if (x + w > offset) {
         if (first < 0) first = i;
         last = i;
@@ -83,8 +86,9 @@ void CustomListViewHorizontalOnlyWidget::layoutItems() {
   }
   dropItemsOutside(first, last);
   int x = 0;
+  const int estimate = estimatedWidth();
   for (int i = 0; first >= 0 && i <= last; ++i) {
-    const int w = widthOf(i);
+    const int w = widthOf(i, estimate);
     if (i >= first) ensureItem(i)->setGeometry(x - offset, 0, w, height);
     x += w;
   }

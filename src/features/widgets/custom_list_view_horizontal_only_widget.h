@@ -25,7 +25,7 @@ class CustomListViewHorizontalOnlyWidget : public VirtualScrollArea {
 
  private:
   int estimatedWidth() const;
-  int widthOf(int index) const;
+  int widthOf(int index, int estimate) const;
 
   std::vector<int> widths_;  // measured widths, 0 where not built yet
 };

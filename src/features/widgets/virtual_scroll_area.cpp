@@ -156,7 +156,8 @@ QWidget* VirtualScrollArea::ensureItem(int index) {
   QWidget* item = builder_ ? builder_(index) : nullptr;
   ++buildCount_;
   if (!item) item = new QWidget;
-  item->setParent(viewport());
+  // A builder may make its item in place already (cheaper than moving a whole tree there).
+  if (item->parentWidget() != viewport()) item->setParent(viewport());
   item->show();
   items_[index] = item;
   if (key_) itemKeys_[index] = key_(index);
