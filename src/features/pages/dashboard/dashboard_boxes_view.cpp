@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 
+#include <memory>
+
 namespace qzx {
 
 DashboardBoxesView::DashboardBoxesView(const DashboardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
@@ -25,16 +27,24 @@ QList<DashboardBox*> DashboardBoxesView::builtBoxes() const {
 }
 
 VirtualScrollArea* DashboardBoxesView::makeArea(LayoutViewListType layout) {
-  auto builder = [this](int index) -> QWidget* { return makeBox(index); };
-  if (layout == LayoutViewListType::customGridView)
-    return new CustomGridViewScrollbar(host_.container(), 0, builder);
-  // Each box exactly as wide as the stored box size, as high as the list.
-  const int width = qMax(1, int(look_->boxSizeView));
-  return new CustomListViewHorizontalOnlyWidget(0, [this, width](int index) -> QWidget* {
-    DashboardBox* box = makeBox(index);
-    box->setListWidth(width);
-    return box;
-  });
+  // Boxes are made in the area's viewport, where they stay.
+  auto area = std::make_shared<QPointer<VirtualScrollArea>>();
+  auto place = [area] { return *area ? (*area)->viewport() : nullptr; };
+  VirtualScrollArea* made = nullptr;
+  if (layout == LayoutViewListType::customGridView) {
+    made = new CustomGridViewScrollbar(host_.container(), 0,
+                                       [this, place](int index) -> QWidget* { return makeBox(index, place()); });
+  } else {
+    // Each box exactly as wide as the stored box size, as high as the list.
+    const int width = qMax(1, int(look_->boxSizeView));
+    made = new CustomListViewHorizontalOnlyWidget(0, [this, width, place](int index) -> QWidget* {
+      DashboardBox* box = makeBox(index, place());
+      box->setListWidth(width);
+      return box;
+    });
+  }
+  *area = made;
+  return made;
 }
 
 void DashboardBoxesView::present(Shape shape, LayoutViewListType layout) {

@@ -6,6 +6,7 @@
 
 #include "configs/enums.h"
 #include "features/pages/dashboard/dashboard_look.h"
+#include "features/widgets/virtual_scroll_area.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,7 @@
 namespace qzx {
 
 class SwitchBox;
-class VirtualScrollArea;
+
 
 // A box of a view: brought up to date in place from the view's current data and look.
 class DashboardBox : public QWidget {
@@ -30,10 +31,8 @@ class DashboardBox : public QWidget {
     if (width > 0) setFixedWidth(width);
     updateGeometry();
   }
-  QSize sizeHint() const override {
-    const QSize hint = QWidget::sizeHint();
-    return listWidth_ > 0 ? QSize(listWidth_, hint.height()) : hint;
-  }
+  // The list asks for the width alone; its height is the list's, so no text is laid out for it.
+  QSize sizeHint() const override { return listWidth_ > 0 ? QSize(listWidth_, listWidth_) : QWidget::sizeHint(); }
 
  private:
   int listWidth_ = 0;
@@ -57,7 +56,7 @@ class DashboardBoxesView : public QWidget {
   // date for its (maybe new) index; answering false has it built anew.
   virtual int boxCount() const = 0;
   virtual qint64 boxKey(int index) const = 0;
-  virtual DashboardBox* makeBox(int index) = 0;
+  virtual DashboardBox* makeBox(int index, QWidget* parent) = 0;
   virtual bool updateBox(int index, DashboardBox* box) = 0;
   // The area for a layout; the grid and the horizontal list unless a view has its own.
   virtual VirtualScrollArea* makeArea(LayoutViewListType layout);

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace qzx {
 
@@ -145,6 +146,26 @@ void DashboardCard::paintEvent(QPaintEvent*) {
   painter.drawPath(shape);
 }
 
+// ---- Wrapping label -----------------------------------------------------------------------
+
+DashboardWrapLabel::DashboardWrapLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setWordWrap(true);
+}
+
+int DashboardWrapLabel::heightForWidth(int width) const {
+  auto it = heights_.constFind(width);
+  if (it != heights_.cend()) return *it;
+  const int height = QLabel::heightForWidth(width);
+  heights_.insert(width, height);
+  return height;
+}
+
+void DashboardWrapLabel::changeEvent(QEvent* event) {
+  // A new font or style changes every height.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.clear();
+  QLabel::changeEvent(event);
+}
+
 // ---- Fitting text line --------------------------------------------------------------------
 
 FitTextLine::FitTextLine(const QString& text, int weight, double size, QColor color, QWidget* parent)
@@ -152,6 +173,13 @@ FitTextLine::FitTextLine(const QString& text, int weight, double size, QColor co
   setObjectName(QStringLiteral("fitTextLine"));
   AppTextStyle::apply(this, TextStyle{weight, size, color});
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void FitTextLine::setText(const QString& text) {
+  if (text_ == text) return;
+  text_ = text;
+  updateGeometry();
+  update();
 }
 
 QSize FitTextLine::sizeHint() const {
@@ -176,6 +204,37 @@ void FitTextLine::paintEvent(QPaintEvent*) {
   painter.translate(0, height() * (1 - factor) / 2);
   painter.scale(factor, factor);
   painter.drawText(QRectF(0, 0, natural, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+// ---- Kept rows ---------------------------------------------------------------------------
+
+QWidget* DashboardRows::parent() const { return layout_->parentWidget(); }
+
+void DashboardRows::set(const QList<Entry>& entries) {
+  // Out of the layout, not deleted: kept rows go back in the new order under the same parent.
+  while (QLayoutItem* item = layout_->takeAt(0)) delete item;
+  QHash<QString, QWidget*> next;
+  next.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    // A key met twice (the same line twice in odd data) still gets a row of its own.
+    QString key = entry.key;
+    for (int again = 2; next.contains(key); ++again) key = entry.key + QLatin1Char('#') + QString::number(again);
+    QWidget* row = rows_.take(key);
+    if (row && entry.fits && !entry.fits(row)) {
+      row->hide();
+      row->deleteLater();
+      row = nullptr;
+    }
+    if (!row) row = entry.make();
+    layout_->addWidget(row);
+    next.insert(key, row);
+  }
+  for (QWidget* gone : std::as_const(rows_)) {
+    gone->hide();
+    gone->deleteLater();
+  }
+  layout_->addStretch(1);
+  rows_ = std::move(next);
 }
 
 // ---- Drawing pieces -----------------------------------------------------------------------
@@ -240,8 +299,8 @@ QPixmap statusPixmap(qint64 status, int side, qreal devicePixelRatio) {
   return scaled;
 }
 
-QFrame* divider() {
-  auto* line = new QFrame;
+QFrame* divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
   line->setObjectName(QStringLiteral("divider"));
   line->setFrameShape(QFrame::NoFrame);
   line->setFixedHeight(1);
@@ -252,9 +311,8 @@ QFrame* divider() {
   return line;
 }
 
-QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap) {
-  auto* out = new QLabel(text);
-  out->setWordWrap(wrap);
+QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap, QWidget* parent) {
+  auto* out = wrap ? new DashboardWrapLabel(text, parent) : new QLabel(text, parent);
   AppTextStyle::apply(out, TextStyle{weight, size, color});
   return out;
 }

@@ -10,15 +10,17 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QHash>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QFrame;
-class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace qzx {
 
@@ -124,12 +126,29 @@ class DashboardCard : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// A wrapping label that remembers its height for each width it was asked about: the nested
+// layouts of a box ask again and again while it is built and placed, and laying out the text
+// anew each time is most of the cost of a box.
+class DashboardWrapLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit DashboardWrapLabel(const QString& text, QWidget* parent = nullptr);
+  int heightForWidth(int width) const override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  mutable QHash<int, int> heights_;
+};
+
 // One line of text, scaled down when the space is narrower than the text.
 class FitTextLine : public QWidget {
   Q_OBJECT
  public:
   FitTextLine(const QString& text, int weight, double size, QColor color, QWidget* parent = nullptr);
   QString text() const { return text_; }
+  void setText(const QString& text);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -139,6 +158,28 @@ class FitTextLine : public QWidget {
  private:
   QString text_;
   QColor color_;
+};
+
+// The rows of a box's list, kept by key: a new list reuses the rows whose key remains and that
+// still fit their data, builds the others, and drops the rest. The list's widget stays, so its
+// scroll position does.
+class DashboardRows {
+ public:
+  struct Entry {
+    QString key;
+    std::function<QWidget*()> make;
+    std::function<bool(QWidget*)> fits;  // none: any row of the key fits
+  };
+  explicit DashboardRows(QVBoxLayout* layout) : layout_(layout) {}
+  void set(const QList<Entry>& entries);
+  // The row shown for a key, or none.
+  QWidget* row(const QString& key) const { return rows_.value(key); }
+  // Where new rows are made, so that they need no moving.
+  QWidget* parent() const;
+
+ private:
+  QVBoxLayout* layout_;
+  QHash<QString, QWidget*> rows_;
 };
 
 namespace dashboard_look {
@@ -153,9 +194,9 @@ QString clockText(const DateTime& time);
 // The icon of a line status, at this side length.
 QPixmap statusPixmap(qint64 status, int side, qreal devicePixelRatio);
 // A thin horizontal divider.
-QFrame* divider();
+QFrame* divider(QWidget* parent = nullptr);
 // A label in a style, not wrapping unless asked.
-QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap = false);
+QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap = false, QWidget* parent = nullptr);
 // A colour at an opacity.
 QColor withAlpha(QRgb color, double opacity);
 

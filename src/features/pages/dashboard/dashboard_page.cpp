@@ -73,10 +73,17 @@ DashboardPage::DashboardPage(ProviderContainer& container, QWidget* parent) : QW
   afterFirstFrame(this, [self, source] {
     if (self && source->isWatched(dashboardProvider)) source->notifier(dashboardProvider).listenDataChange();
   });
-  redrawNow();
+  // The first draw waits until the page stands in its window (the shell places it right after
+  // making it): built there, its widgets take the window's style once.
+  scheduleRedraw();
 }
 
 DashboardPage::~DashboardPage() = default;
+
+void DashboardPage::showEvent(QShowEvent* event) {
+  if (pending_) redrawNow();
+  QWidget::showEvent(event);
+}
 
 QList<OrderTimeModel> DashboardPage::shownOrderTimes(const QList<OrderTimeModel>& orderTimes, bool overview,
                                                      const QList<qint64>& keepIdItemFinish) {
@@ -143,6 +150,8 @@ void DashboardPage::scheduleRedraw() {
 }
 
 void DashboardPage::redrawNow() { redraw(); }
+
+
 
 void DashboardPage::redraw() {
   pending_ = false;

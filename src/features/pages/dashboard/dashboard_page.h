@@ -58,6 +58,7 @@ class DashboardPage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void scheduleRedraw();

@@ -67,46 +67,81 @@ class TableHeaderBand : public QWidget {
   }
 };
 
+// One order call's band: the accent bar, its number and time, in the per-table view its
+// elapsed-time chip; it remembers what it shows so a new value of the call can keep it.
+class TableSectionBand : public QWidget {
+ public:
+  TableSectionBand(const DashboardHost& host, DashboardTableBox::Kind kind, const OrderTimeModel& call)
+      : time_(call.time), number_(kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(4));
+    fill_ = new DashboardFill(this);
+    fill_->setObjectName(QStringLiteral("orderTimeSection"));
+    fill_->setProperty("orderTimeId", call.id);
+    if (kind == DashboardTableBox::Kind::requestCancel) fill_->setFill(QColor::fromRgba(AppColors::overviewChipFill));
+    outer->addWidget(fill_);
+    auto* row = new QHBoxLayout(fill_);
+    row->setContentsMargins(0, 0, Responsive::w(8), 0);
+    row->setSpacing(Responsive::w(8));
+    auto* bar = new DashboardFill(fill_);
+    bar->setFill(QColor::fromRgba(AppColors::accent));
+    bar->setFixedWidth(qMax(2, Responsive::w(2)));
+    row->addWidget(bar);
+    const QColor text = QColor::fromRgba(AppColors::textDefault);
+    auto* number = dashboard_look::label(QStringLiteral("#") + QString::number(number_), 700, 16, text);
+    number->setObjectName(QStringLiteral("sectionNumber"));
+    number->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
+    row->addWidget(number);
+    row->addStretch(1);
+    auto* clock = dashboard_look::label(dashboard_look::clockText(call.time), 700, 16, text);
+    clock->setObjectName(QStringLiteral("sectionClock"));
+    row->addWidget(clock);
+    if (kind == DashboardTableBox::Kind::table) {
+      row->addSpacing(Responsive::w(6) - row->spacing());
+      row->addWidget(new BoxTimeDelayWidget(host.container(), call.time));
+    }
+  }
+  bool shows(DashboardTableBox::Kind kind, const OrderTimeModel& call) const {
+    return time_ == call.time && number_ == (kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id);
+  }
+  DashboardFill* fill() const { return fill_; }
+
+ private:
+  DateTime time_;
+  qint64 number_;
+  DashboardFill* fill_ = nullptr;
+};
+
+// A note card with a little room around it.
+class TableSectionNote : public QWidget {
+ public:
+  explicit TableSectionNote(const QString& note) : note_(note) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, Responsive::w(2), 0, Responsive::w(4));
+    outer->addWidget(new NoteOrderTimeWidget(note));
+  }
+  const QString& note() const { return note_; }
+
+ private:
+  QString note_;
+};
+
 }  // namespace
 
-DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, TableModel table, const DashboardLook& look)
-    : host_(host), kind_(kind), table_(std::move(table)), overview_(look.overview) {
+DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, TableModel table, const DashboardLook& look,
+                                     QWidget* parent)
+    : DashboardBox(parent),
+      host_(host), kind_(kind), table_(std::move(table)), overview_(look.overview) {
   setObjectName(kind == Kind::table ? QStringLiteral("BoxTableWidget") : QStringLiteral("BoxRequestCancelByTableWidget"));
-  setProperty("tableId", table_.id);
   auto* outer = new QVBoxLayout(this);
   const int gap = Responsive::w(4);
   outer->setContentsMargins(gap, gap, gap, gap);
-  build(look);
-}
-
-bool DashboardTableBox::updateFrom(const TableModel& table, const DashboardLook& look) {
-  if (table == table_ && look.overview == overview_) {
-    refreshLook(look);
-    return true;
-  }
-  table_ = table;
-  overview_ = look.overview;
-  build(look);
-  return true;
-}
-
-void DashboardTableBox::refreshLook(const DashboardLook& look) {
-  if (kind_ == Kind::table)
-    for (const auto& [header, time] : sectionHeaders_) header->setFill(look.delayTint(time));
-  for (LineFoodWidget* row : rows_) row->refreshLook(look);
-}
-
-void DashboardTableBox::build(const DashboardLook& look) {
-  const int scrollAt = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-  lines_.clear();
-  for (const OrderTimeModel& call : table_.orderTimes.value_or(QList<OrderTimeModel>{})) lines_.append(call.items);
 
   // The card: pressable for the per-table view, where a tap outside the line rows selects the table.
   QWidget* card = nullptr;
   if (kind_ == Kind::table) {
-    auto* pressable = new DashboardTapArea;
+    auto* pressable = new DashboardTapArea(this);
     pressable->setObjectName(QStringLiteral("tableCard"));
-    pressable->setAccessibleName(QStringLiteral("Chọn bàn ") + table_.name);
     pressable->setFill(Qt::white);
     pressable->setBorder(QColor::fromRgba(AppColors::outline), 1);
     pressable->setRadius(8);
@@ -114,9 +149,11 @@ void DashboardTableBox::build(const DashboardLook& look) {
       if (host_.maySelect(lines_, overview_)) host_.holder().updateItemSelectByTable(lines_);
     });
     card = pressable;
+    pressable_ = pressable;
   } else {
-    card = new DashboardCard;
+    card = new DashboardCard(this);
   }
+  outer->addWidget(card);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(0, 0, 0, Responsive::w(4));
   column->setSpacing(0);
@@ -125,74 +162,81 @@ void DashboardTableBox::build(const DashboardLook& look) {
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
   headerRow->addWidget(dashboard_look::label(QStringLiteral("Bàn: "), 400, 16, Qt::white));
-  auto* name = dashboard_look::label(table_.name, 700, 17, Qt::white);
-  name->setObjectName(QStringLiteral("tableName"));
-  headerRow->addWidget(name);
+  name_ = dashboard_look::label(QString(), 700, 17, Qt::white);
+  name_->setObjectName(QStringLiteral("tableName"));
+  headerRow->addWidget(name_);
   headerRow->addStretch(1);
-  headerRow->addWidget(new TableCountChip(lines_.size()));
+  count_ = new TableCountChip(0);
+  headerRow->addWidget(count_);
   column->addWidget(header);
 
   auto* list = new QWidget;
   auto* sections = new QVBoxLayout(list);
-  sections->setContentsMargins(Responsive::w(4), Responsive::w(6), Responsive::w(4), 0);
-  sections->setSpacing(Responsive::w(4));
+  sections->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
+  sections->setSpacing(0);
+  list_ = std::make_unique<DashboardRows>(sections);
+  column->addWidget(dashboard_look::boxScroll(list), 1);
+  apply(look);
+}
+
+DashboardTableBox::~DashboardTableBox() = default;
+
+bool DashboardTableBox::updateFrom(const TableModel& table, const DashboardLook& look) {
+  if (table == table_ && look.overview == overview_) {
+    refreshLook(look);
+    return true;
+  }
+  table_ = table;
+  overview_ = look.overview;
+  apply(look);
+  return true;
+}
+
+void DashboardTableBox::refreshLook(const DashboardLook& look) {
+  if (kind_ == Kind::table)
+    for (const auto& [band, time] : sectionHeaders_) band->setFill(look.delayTint(time));
+  for (LineFoodWidget* row : rows_) row->refreshLook(look);
+}
+
+void DashboardTableBox::apply(const DashboardLook& look) {
+  setProperty("tableId", table_.id);
+  if (pressable_) pressable_->setAccessibleName(QStringLiteral("Chọn bàn ") + table_.name);
+  name_->setText(table_.name);
+  lines_.clear();
+  const QList<OrderTimeModel> calls = table_.orderTimes.value_or(QList<OrderTimeModel>{});
+  for (const OrderTimeModel& call : calls) lines_.append(call.items);
+  count_->setText(QString::number(lines_.size()));
+
+  // The sections' pieces, each kept while its data stay.
+  const Kind kind = kind_;
+  const bool overview = overview_;
+  const DashboardHost* host = &host_;
+  QList<DashboardRows::Entry> entries;
+  QWidget* parent = list_->parent();
+  for (const OrderTimeModel& call : calls) {
+    entries.append({QStringLiteral("b%1").arg(call.id), [host, kind, call] { return new TableSectionBand(*host, kind, call); },
+                    [kind, call](QWidget* w) { return static_cast<TableSectionBand*>(w)->shows(kind, call); }});
+    if (!call.notes.isEmpty()) {
+      entries.append({QStringLiteral("n%1").arg(call.id), [note = call.notes] { return new TableSectionNote(note); },
+                      [note = call.notes](QWidget* w) { return static_cast<TableSectionNote*>(w)->note() == note; }});
+    }
+    for (qsizetype i = 0; i < call.items.size(); ++i) {
+      if (i > 0)
+        entries.append({QStringLiteral("d%1_%2").arg(call.id).arg(i), [parent] { return dashboard_look::divider(parent); }, {}});
+      const LineItemModel& line = call.items[i];
+      entries.append({QStringLiteral("l%1").arg(line.id),
+                      [host, line, &look, parent] { return new LineFoodWidget(*host, line, look, parent); },
+                      [line, overview](QWidget* w) { return static_cast<LineFoodWidget*>(w)->shows(line, overview); }});
+    }
+  }
+  list_->set(entries);
   sectionHeaders_.clear();
   rows_.clear();
-  const QColor text = QColor::fromRgba(AppColors::textDefault);
-  for (const OrderTimeModel& call : table_.orderTimes.value_or(QList<OrderTimeModel>{})) {
-    auto* band = new DashboardFill;
-    band->setObjectName(QStringLiteral("orderTimeSection"));
-    band->setProperty("orderTimeId", call.id);
-    if (kind_ == Kind::requestCancel) band->setFill(QColor::fromRgba(AppColors::overviewChipFill));
-    auto* bandRow = new QHBoxLayout(band);
-    bandRow->setContentsMargins(0, 0, Responsive::w(8), 0);
-    bandRow->setSpacing(Responsive::w(8));
-    auto* bar = new DashboardFill;
-    bar->setFill(QColor::fromRgba(AppColors::accent));
-    bar->setFixedWidth(qMax(2, Responsive::w(2)));
-    bandRow->addWidget(bar);
-    const qint64 number = kind_ == Kind::table ? call.timesOrder : call.id;
-    auto* numberLabel = dashboard_look::label(QStringLiteral("#") + QString::number(number), 700, 16, text);
-    numberLabel->setObjectName(QStringLiteral("sectionNumber"));
-    numberLabel->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
-    bandRow->addWidget(numberLabel);
-    bandRow->addStretch(1);
-    auto* clock = dashboard_look::label(dashboard_look::clockText(call.time), 700, 16, text);
-    clock->setObjectName(QStringLiteral("sectionClock"));
-    bandRow->addWidget(clock);
-    if (kind_ == Kind::table) {
-      bandRow->addSpacing(Responsive::w(6) - bandRow->spacing());
-      bandRow->addWidget(new BoxTimeDelayWidget(host_.container(), call.time));
-      sectionHeaders_.append({band, call.time});
-    }
-    sections->addWidget(band);
-    if (!call.notes.isEmpty()) sections->addWidget(new NoteOrderTimeWidget(call.notes));
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(0);
-    for (qsizetype i = 0; i < call.items.size(); ++i) {
-      if (i > 0) rows->addWidget(dashboard_look::divider());
-      auto* row = new LineFoodWidget(host_, call.items[i], look);
-      rows->addWidget(row);
-      rows_ << row;
-    }
-    sections->addLayout(rows);
-  }
-  sections->addStretch(1);
-  scroll_ = dashboard_look::boxScroll(list);
-  column->addWidget(scroll_, 1);
-
-  if (holder_) {
-    layout()->removeWidget(holder_);
-    holder_->hide();
-    holder_->deleteLater();
-  }
-  holder_ = card;
-  layout()->addWidget(card);
-  if (scrollAt > 0) {
-    QPointer<QScrollArea> scroll = scroll_;
-    QTimer::singleShot(0, scroll, [scroll, scrollAt] {
-      if (scroll) scroll->verticalScrollBar()->setValue(scrollAt);
-    });
+  for (const OrderTimeModel& call : calls) {
+    if (auto* band = static_cast<TableSectionBand*>(list_->row(QStringLiteral("b%1").arg(call.id))))
+      sectionHeaders_.append({band->fill(), call.time});
+    for (const LineItemModel& line : call.items)
+      if (auto* row = static_cast<LineFoodWidget*>(list_->row(QStringLiteral("l%1").arg(line.id)))) rows_ << row;
   }
   refreshLook(look);
 }

@@ -8,7 +8,9 @@
 
 #include <QPointer>
 
-class QScrollArea;
+#include <memory>
+
+class QLabel;
 
 namespace qzx {
 
@@ -22,24 +24,28 @@ class DashboardTableBox : public DashboardBox {
     requestCancel,  // sections on grey, numbered by the order call's id; the box takes no taps
   };
 
-  DashboardTableBox(const DashboardHost& host, Kind kind, TableModel table, const DashboardLook& look);
+  DashboardTableBox(const DashboardHost& host, Kind kind, TableModel table, const DashboardLook& look,
+                    QWidget* parent = nullptr);
 
   bool updateFrom(const TableModel& table, const DashboardLook& look);
+  ~DashboardTableBox() override;
   void refreshLook(const DashboardLook& look) override;
   const TableModel& table() const { return table_; }
   // Every line of every order call of the table, in order.
   const QList<LineItemModel>& lines() const { return lines_; }
 
  private:
-  void build(const DashboardLook& look);
+  void apply(const DashboardLook& look);
 
   const DashboardHost& host_;
   Kind kind_;
   TableModel table_;
   QList<LineItemModel> lines_;
   bool overview_;
-  QWidget* holder_ = nullptr;
-  QPointer<QScrollArea> scroll_;
+  DashboardTapArea* pressable_ = nullptr;
+  QLabel* name_ = nullptr;
+  QLabel* count_ = nullptr;
+  std::unique_ptr<DashboardRows> list_;
   QList<QPair<DashboardFill*, DateTime>> sectionHeaders_;
   QList<LineFoodWidget*> rows_;
 };

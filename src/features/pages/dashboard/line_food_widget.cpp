@@ -34,14 +34,13 @@ void showLineMark(QLabel* label, LineFoodWidget::Mark mark, qint64 status) {
       label->setPixmap(dashboard_look::statusPixmap(status, side, label->devicePixelRatioF()));
       break;
     case LineFoodWidget::Mark::none:
-      label->setPixmap(QPixmap());
+      if (!label->pixmap().isNull()) label->setPixmap(QPixmap());
       break;
   }
-  label->setProperty("mark", int(mark));
 }
 
-QLabel* newMarkLabel() {
-  auto* mark = new QLabel;
+QLabel* newMarkLabel(QWidget* parent) {
+  auto* mark = new QLabel(parent);
   mark->setObjectName(QStringLiteral("lineMark"));
   mark->setFixedSize(Responsive::w(kMarkUnits), Responsive::w(kMarkUnits));
   mark->setAlignment(Qt::AlignCenter);
@@ -62,21 +61,23 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   column->setSpacing(0);
 
   // The row proper.
-  row_ = new DashboardTapArea;
+  // Children are made in their place: moving them there later costs as much as making them.
+  row_ = new DashboardTapArea(this);
   row_->setObjectName(QStringLiteral("lineRow"));
   row_->setAccessibleName(line_.name);
   auto* rowLayout = new QHBoxLayout(row_);
   rowLayout->setContentsMargins(Responsive::w(8), Responsive::w(8), Responsive::w(8), Responsive::w(8));
   rowLayout->setSpacing(Responsive::w(10));
-  rowLayout->addWidget(new ItemQuantityWidget(line_.quantityFinal()), 0, Qt::AlignTop);
+  rowLayout->addWidget(new ItemQuantityWidget(line_.quantityFinal(), row_), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(Responsive::w(2));
-  auto* name = dashboard_look::label(line_.name, 700, kLineNameUnits, QColor::fromRgba(AppColors::textDefault), true);
+  auto* name =
+      dashboard_look::label(line_.name, 700, kLineNameUnits, QColor::fromRgba(AppColors::textDefault), true, row_);
   name->setObjectName(QStringLiteral("lineName"));
   texts->addWidget(name);
   if (QWidget* note = BuilderWidget::buildNoteForItem(line_.notes)) texts->addWidget(note);
   rowLayout->addLayout(texts, 1);
-  markLabel_ = newMarkLabel();
+  markLabel_ = newMarkLabel(row_);
   rowLayout->addWidget(markLabel_, 0, Qt::AlignVCenter);
   column->addWidget(row_);
   connect(row_, &QAbstractButton::clicked, this, [this] { tapLine(); });
@@ -94,18 +95,19 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
     if (children_.isEmpty()) column->addWidget(dashboard_look::divider());
     Child shown;
     shown.line = child;
-    shown.row = new DashboardTapArea;
+    shown.row = new DashboardTapArea(this);
     shown.row->setObjectName(QStringLiteral("comboChildRow"));
     shown.row->setProperty("lineId", child.id);
     shown.row->setAccessibleName(child.name);
     auto* childLayout = new QHBoxLayout(shown.row);
     childLayout->setContentsMargins(Responsive::w(8 + 16), Responsive::w(6), Responsive::w(8), Responsive::w(6));
     childLayout->setSpacing(Responsive::w(10));
-    childLayout->addWidget(new ItemQuantityWidget(child.quantityFinal()), 0, Qt::AlignVCenter);
-    auto* childName = dashboard_look::label(child.name, 400, kChildNameUnits, QColor::fromRgba(AppColors::textDefault), true);
+    childLayout->addWidget(new ItemQuantityWidget(child.quantityFinal(), shown.row), 0, Qt::AlignVCenter);
+    auto* childName = dashboard_look::label(child.name, 400, kChildNameUnits, QColor::fromRgba(AppColors::textDefault),
+                                            true, shown.row);
     childName->setObjectName(QStringLiteral("comboChildName"));
     childLayout->addWidget(childName, 1);
-    shown.mark = newMarkLabel();
+    shown.mark = newMarkLabel(shown.row);
     childLayout->addWidget(shown.mark, 0, Qt::AlignVCenter);
     column->addWidget(shown.row);
     connect(shown.row, &QAbstractButton::clicked, this, [this, child] { tapChild(child); });
@@ -118,14 +120,18 @@ void LineFoodWidget::refreshLook(const DashboardLook& look) {
   const bool selected = look.isSelected(line_);
   row_->setFill(selected ? look.lineSelectColor : QColor(Qt::transparent));
   // A combo shows no status of its own: its children do.
-  mark_ = selected ? Mark::selected : (look.overview && line_.comboItems.isEmpty() ? Mark::status : Mark::none);
-  showLineMark(markLabel_, mark_, line_.status);
+  const Mark mark = selected ? Mark::selected : (look.overview && line_.comboItems.isEmpty() ? Mark::status : Mark::none);
+  // A new picture asks every layout above for a new geometry: only when the mark changes.
+  if (mark != mark_ || !marked_) showLineMark(markLabel_, mark, line_.status);
+  mark_ = mark;
   for (Child& child : children_) {
     const bool on = look.isSelected(child.line);
     child.row->setFill(on ? dashboard_look::withAlpha(AppColors::accent, 0.30) : QColor(Qt::transparent));
-    child.shown = on ? Mark::selected : (look.overview ? Mark::status : Mark::none);
-    showLineMark(child.mark, child.shown, child.line.status);
+    const Mark shown = on ? Mark::selected : (look.overview ? Mark::status : Mark::none);
+    if (shown != child.shown || !marked_) showLineMark(child.mark, shown, child.line.status);
+    child.shown = shown;
   }
+  marked_ = true;
 }
 
 QAbstractButton* LineFoodWidget::row() const { return row_; }

@@ -25,6 +25,8 @@ class LineFoodWidget : public QWidget {
   LineFoodWidget(const DashboardHost& host, LineItemModel line, const DashboardLook& look, QWidget* parent = nullptr);
 
   const LineItemModel& line() const { return line_; }
+  // Whether this row, built for these data, can stand for them (its children depend on follow mode).
+  bool shows(const LineItemModel& line, bool overview) const { return overview == overview_ && line == line_; }
   // The selection marks (and the follow-mode status icons) after a change of the look; the
   // structure stays, so callers rebuild the widget when follow mode changes.
   void refreshLook(const DashboardLook& look);
@@ -55,6 +57,7 @@ class LineFoodWidget : public QWidget {
   DashboardTapArea* row_ = nullptr;
   QLabel* markLabel_ = nullptr;
   Mark mark_ = Mark::none;
+  bool marked_ = false;
   QList<Child> children_;
 };
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace qzx {
 
@@ -149,12 +150,13 @@ class DishChip : public QWidget {
 // for cancel answers.
 class BoxDishWidget : public DashboardBox {
  public:
-  BoxDishWidget(const DashboardHost& host, LineItemModel merged, QList<LineItemModel> sources, const DashboardLook& look)
-      : host_(host) {
+  BoxDishWidget(const DashboardHost& host, LineItemModel merged, QList<LineItemModel> sources, const DashboardLook& look,
+                QWidget* parent)
+      : DashboardBox(parent), host_(host) {
     setObjectName(QStringLiteral("BoxDishWidget"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    card_ = new DashboardTapArea;
+    card_ = new DashboardTapArea(this);
     card_->setObjectName(QStringLiteral("dishCard"));
     card_->setRadius(8);
     outer->addWidget(card_);
@@ -272,12 +274,17 @@ void ViewByDishWidget::setData(const QList<OrderTimeModel>& shown, bool shownCha
 }
 
 VirtualScrollArea* ViewByDishWidget::makeArea(LayoutViewListType) {
-  return new DishGridArea(host_.container(), overview_ ? kDishCellFollowUnits : kDishCellUnits,
-                          [this](int index) -> QWidget* { return makeBox(index); });
+  auto area = std::make_shared<QPointer<VirtualScrollArea>>();
+  auto* made = new DishGridArea(host_.container(), overview_ ? kDishCellFollowUnits : kDishCellUnits,
+                                [this, area](int index) -> QWidget* {
+                                  return makeBox(index, *area ? (*area)->viewport() : nullptr);
+                                });
+  *area = made;
+  return made;
 }
 
-DashboardBox* ViewByDishWidget::makeBox(int index) {
-  return new BoxDishWidget(host_, dishes_.second[index], dishes_.first[index], *look_);
+DashboardBox* ViewByDishWidget::makeBox(int index, QWidget* parent) {
+  return new BoxDishWidget(host_, dishes_.second[index], dishes_.first[index], *look_, parent);
 }
 
 bool ViewByDishWidget::updateBox(int index, DashboardBox* box) {

@@ -18,7 +18,7 @@ class ViewByDishWidget : public DashboardBoxesView {
  protected:
   int boxCount() const override { return int(dishes_.second.size()); }
   qint64 boxKey(int index) const override { return dishes_.second[index].itemId; }
-  DashboardBox* makeBox(int index) override;
+  DashboardBox* makeBox(int index, QWidget* parent) override;
   bool updateBox(int index, DashboardBox* box) override;
   VirtualScrollArea* makeArea(LayoutViewListType layout) override;
 

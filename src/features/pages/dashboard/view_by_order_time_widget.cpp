@@ -12,37 +12,83 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qzx {
 
 namespace {
 
-// One order call: the tinted header that selects its lines, the note, the lines.
+// One order call: the tinted header that selects its lines, the note, the lines. A new value
+// of the call updates the header's texts and keeps the rows of the lines that did not change.
 class BoxOrderTimeWidget : public DashboardBox {
  public:
-  BoxOrderTimeWidget(const DashboardHost& host, OrderTimeModel call, const DashboardLook& look)
-      : host_(host), call_(std::move(call)), overview_(look.overview) {
+  BoxOrderTimeWidget(const DashboardHost& host, const OrderTimeModel& call, const DashboardLook& look, QWidget* parent)
+      : DashboardBox(parent), host_(host) {
     setObjectName(QStringLiteral("BoxOrderTimeWidget"));
-    setProperty("orderTimeId", call_.id);
     auto* outer = new QVBoxLayout(this);
     const int gap = Responsive::w(4);
     outer->setContentsMargins(gap, gap, gap, gap);
-    card_ = new SwitchBox;
-    outer->addWidget(card_);
-    build(look);
+    auto* card = new DashboardCard(this);
+    outer->addWidget(card);
+    column_ = new QVBoxLayout(card);
+    column_->setContentsMargins(0, 0, 0, Responsive::w(4));
+    column_->setSpacing(Responsive::w(6));
+
+    header_ = new DashboardTapArea(card);
+    header_->setObjectName(QStringLiteral("orderTimeHeader"));
+    header_->setRadius(8, true);
+    auto* rows = new QVBoxLayout(header_);
+    rows->setContentsMargins(Responsive::w(10), Responsive::w(8), Responsive::w(10), Responsive::w(8));
+    rows->setSpacing(Responsive::w(4));
+    const QColor text = QColor::fromRgba(AppColors::textDefault);
+    first_ = new QHBoxLayout;
+    clock_ = dashboard_look::label(QString(), 700, 18, text);
+    clock_->setObjectName(QStringLiteral("orderTimeClock"));
+    first_->addWidget(clock_);
+    first_->addStretch(1);
+    rows->addLayout(first_);
+    auto* second = new QHBoxLayout;
+    auto* who = new QVBoxLayout;
+    who->setSpacing(0);
+    auto* table = new QHBoxLayout;
+    table->setSpacing(0);
+    table->addWidget(dashboard_look::label(QStringLiteral("Bàn: "), 400, 15, text));
+    table_ = dashboard_look::label(QString(), 700, 16, text);
+    table_->setObjectName(QStringLiteral("tableName"));
+    table->addWidget(table_);
+    table->addStretch(1);
+    who->addLayout(table);
+    waiter_ = new FitTextLine(QString(), 500, 13, QColor::fromRgba(AppColors::dimText));
+    waiter_->setObjectName(QStringLiteral("waiterName"));
+    who->addWidget(waiter_);
+    second->addLayout(who, 1);
+    number_ = dashboard_look::label(QString(), 700, 18, text);
+    number_->setObjectName(QStringLiteral("timesOrder"));
+    second->addWidget(number_, 0, Qt::AlignTop);
+    rows->addLayout(second);
+    column_->addWidget(header_);
+    connect(header_, &QAbstractButton::clicked, this, [this] {
+      if (host_.maySelect(call_.items, overview_)) host_.holder().updateItemsSelectByOrder(call_.items);
+    });
+
+    noteSlot_ = new QVBoxLayout;
+    noteSlot_->setContentsMargins(Responsive::w(6), 0, Responsive::w(6), 0);
+    column_->addLayout(noteSlot_);
+
+    auto* list = new QWidget;
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
+    lines->setSpacing(0);
+    rows_ = std::make_unique<DashboardRows>(lines);
+    column_->addWidget(dashboard_look::boxScroll(list), 1);
+    apply(call, look, true);
   }
 
-  // A changed order call or follow mode builds the card anew; the list keeps its scroll position.
   bool updateFrom(const OrderTimeModel& call, const DashboardLook& look) {
-    if (call == call_ && look.overview == overview_) {
+    if (call == call_ && look.overview == overview_)
       refreshLook(look);
-      return true;
-    }
-    call_ = call;
-    overview_ = look.overview;
-    build(look);
+    else
+      apply(call, look, false);
     return true;
   }
 
@@ -52,90 +98,60 @@ class BoxOrderTimeWidget : public DashboardBox {
   }
 
  private:
-  void build(const DashboardLook& look) {
-    const int scrollAt = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-    auto* card = new DashboardCard;
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, Responsive::w(4));
-    column->setSpacing(Responsive::w(6));
-
-    header_ = new DashboardTapArea;
-    header_->setObjectName(QStringLiteral("orderTimeHeader"));
-    header_->setAccessibleName(QStringLiteral("Chọn lượt gọi #") + QString::number(call_.timesOrder));
-    header_->setRadius(8, true);
-    auto* rows = new QVBoxLayout(header_);
-    rows->setContentsMargins(Responsive::w(10), Responsive::w(8), Responsive::w(10), Responsive::w(8));
-    rows->setSpacing(Responsive::w(4));
-    const QColor text = QColor::fromRgba(AppColors::textDefault);
-    auto* first = new QHBoxLayout;
-    auto* time = dashboard_look::label(dashboard_look::clockText(call_.time), 700, 18, text);
-    time->setObjectName(QStringLiteral("orderTimeClock"));
-    first->addWidget(time);
-    first->addStretch(1);
-    first->addWidget(new BoxTimeDelayWidget(host_.container(), call_.time));
-    rows->addLayout(first);
-    auto* second = new QHBoxLayout;
-    auto* who = new QVBoxLayout;
-    who->setSpacing(0);
-    auto* table = new QHBoxLayout;
-    table->setSpacing(0);
-    table->addWidget(dashboard_look::label(QStringLiteral("Bàn: "), 400, 15, text));
-    auto* tableName = dashboard_look::label(call_.table.name, 700, 16, text);
-    tableName->setObjectName(QStringLiteral("tableName"));
-    table->addWidget(tableName);
-    table->addStretch(1);
-    who->addLayout(table);
-    auto* waiter = new FitTextLine(call_.waiter.fullName, 500, 13, QColor::fromRgba(AppColors::dimText));
-    waiter->setObjectName(QStringLiteral("waiterName"));
-    who->addWidget(waiter);
-    second->addLayout(who, 1);
-    auto* number = dashboard_look::label(QStringLiteral("#") + QString::number(call_.timesOrder), 700, 18, text);
-    number->setObjectName(QStringLiteral("timesOrder"));
-    second->addWidget(number, 0, Qt::AlignTop);
-    rows->addLayout(second);
-    column->addWidget(header_);
-    connect(header_, &QAbstractButton::clicked, this, [this] {
-      if (host_.maySelect(call_.items, overview_)) host_.holder().updateItemsSelectByOrder(call_.items);
-    });
-
-    if (!call_.notes.isEmpty()) {
-      auto* note = new NoteOrderTimeWidget(call_.notes);
-      auto* inset = new QHBoxLayout;
-      inset->setContentsMargins(Responsive::w(6), 0, Responsive::w(6), 0);
-      inset->addWidget(note);
-      column->addLayout(inset);
+  void apply(const OrderTimeModel& call, const DashboardLook& look, bool first) {
+    setProperty("orderTimeId", call.id);
+    header_->setAccessibleName(QStringLiteral("Chọn lượt gọi #") + QString::number(call.timesOrder));
+    if (first || call.time != call_.time) {
+      clock_->setText(dashboard_look::clockText(call.time));
+      delete chip_;
+      chip_ = new BoxTimeDelayWidget(host_.container(), call.time);
+      first_->addWidget(chip_);
     }
-
-    auto* list = new QWidget;
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
-    lines->setSpacing(0);
+    table_->setText(call.table.name);
+    waiter_->setText(call.waiter.fullName);
+    number_->setText(QStringLiteral("#") + QString::number(call.timesOrder));
+    if (first || call.notes != call_.notes) {
+      delete note_;
+      note_ = nullptr;
+      if (!call.notes.isEmpty()) {
+        note_ = new NoteOrderTimeWidget(call.notes);
+        noteSlot_->addWidget(note_);
+      }
+    }
+    const bool overview = look.overview;
+    QList<DashboardRows::Entry> entries;
+    entries.reserve(call.items.size() * 2);
+    for (qsizetype i = 0; i < call.items.size(); ++i) {
+      QWidget* parent = rows_->parent();
+      if (i > 0) entries.append({QStringLiteral("d%1").arg(i), [parent] { return dashboard_look::divider(parent); }, {}});
+      const LineItemModel& line = call.items[i];
+      entries.append({QStringLiteral("l%1").arg(line.id),
+                      [this, line, &look, parent] { return new LineFoodWidget(host_, line, look, parent); },
+                      [line, overview](QWidget* row) { return static_cast<LineFoodWidget*>(row)->shows(line, overview); }});
+    }
+    rows_->set(entries);
     lines_.clear();
-    for (qsizetype i = 0; i < call_.items.size(); ++i) {
-      if (i > 0) lines->addWidget(dashboard_look::divider());
-      auto* line = new LineFoodWidget(host_, call_.items[i], look);
-      lines->addWidget(line);
-      lines_ << line;
-    }
-    lines->addStretch(1);
-    scroll_ = dashboard_look::boxScroll(list);
-    column->addWidget(scroll_, 1);
-    card_->setContent(card);
-    if (scrollAt > 0) {
-      QPointer<QScrollArea> scroll = scroll_;
-      QTimer::singleShot(0, scroll, [scroll, scrollAt] {
-        if (scroll) scroll->verticalScrollBar()->setValue(scrollAt);
-      });
-    }
+    for (const LineItemModel& line : call.items)
+      if (auto* row = static_cast<LineFoodWidget*>(rows_->row(QStringLiteral("l%1").arg(line.id)))) lines_ << row;
+    call_ = call;
+    overview_ = overview;
     refreshLook(look);
   }
 
   const DashboardHost& host_;
   OrderTimeModel call_;
-  bool overview_;
-  SwitchBox* card_ = nullptr;
+  bool overview_ = false;
+  QVBoxLayout* column_ = nullptr;
   DashboardTapArea* header_ = nullptr;
-  QPointer<QScrollArea> scroll_;
+  QHBoxLayout* first_ = nullptr;
+  QLabel* clock_ = nullptr;
+  QPointer<BoxTimeDelayWidget> chip_;
+  QLabel* table_ = nullptr;
+  FitTextLine* waiter_ = nullptr;
+  QLabel* number_ = nullptr;
+  QVBoxLayout* noteSlot_ = nullptr;
+  QPointer<NoteOrderTimeWidget> note_;
+  std::unique_ptr<DashboardRows> rows_;
   QList<LineFoodWidget*> lines_;
 };
 
@@ -172,8 +188,8 @@ void ViewByOrderTimeWidget::setData(const QList<OrderTimeModel>& shown, bool sho
   present(emptyShown_ ? Shape::emptyView : Shape::boxes, look_->viewByOrderTimeType);
 }
 
-DashboardBox* ViewByOrderTimeWidget::makeBox(int index) {
-  return new BoxOrderTimeWidget(host_, calls_[index], *look_);
+DashboardBox* ViewByOrderTimeWidget::makeBox(int index, QWidget* parent) {
+  return new BoxOrderTimeWidget(host_, calls_[index], *look_, parent);
 }
 
 bool ViewByOrderTimeWidget::updateBox(int index, DashboardBox* box) {

@@ -18,7 +18,7 @@ class ViewByOrderTimeWidget : public DashboardBoxesView {
  protected:
   int boxCount() const override { return int(calls_.size()); }
   qint64 boxKey(int index) const override { return keys_[index]; }
-  DashboardBox* makeBox(int index) override;
+  DashboardBox* makeBox(int index, QWidget* parent) override;
   bool updateBox(int index, DashboardBox* box) override;
 
  private:

@@ -21,8 +21,8 @@ void ViewByTableWidget::setData(const QList<OrderTimeModel>& shown, bool shownCh
   present(emptyShown_ ? Shape::emptyView : Shape::boxes, look_->viewByTableType);
 }
 
-DashboardBox* ViewByTableWidget::makeBox(int index) {
-  return new DashboardTableBox(host_, DashboardTableBox::Kind::table, tables_[index], *look_);
+DashboardBox* ViewByTableWidget::makeBox(int index, QWidget* parent) {
+  return new DashboardTableBox(host_, DashboardTableBox::Kind::table, tables_[index], *look_, parent);
 }
 
 bool ViewByTableWidget::updateBox(int index, DashboardBox* box) {

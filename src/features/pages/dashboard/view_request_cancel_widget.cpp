@@ -21,8 +21,8 @@ void ViewRequestCancelWidget::setData(const QList<OrderTimeModel>& shown, bool s
   present(tables_.isEmpty() ? Shape::emptyView : Shape::boxes, look_->viewDishCancel);
 }
 
-DashboardBox* ViewRequestCancelWidget::makeBox(int index) {
-  return new DashboardTableBox(host_, DashboardTableBox::Kind::requestCancel, tables_[index], *look_);
+DashboardBox* ViewRequestCancelWidget::makeBox(int index, QWidget* parent) {
+  return new DashboardTableBox(host_, DashboardTableBox::Kind::requestCancel, tables_[index], *look_, parent);
 }
 
 bool ViewRequestCancelWidget::updateBox(int index, DashboardBox* box) {

@@ -16,7 +16,7 @@ class ViewRequestCancelWidget : public DashboardBoxesView {
  protected:
   int boxCount() const override { return int(tables_.size()); }
   qint64 boxKey(int index) const override { return keys_[index]; }
-  DashboardBox* makeBox(int index) override;
+  DashboardBox* makeBox(int index, QWidget* parent) override;
   bool updateBox(int index, DashboardBox* box) override;
 
  private:
