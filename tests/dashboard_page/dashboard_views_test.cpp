@@ -279,4 +279,85 @@ TEST_F(DashboardPageTest, ABadgeOfTenOrMoreUsesTheSmallerFigures) {
   EXPECT_TRUE(qobject_cast<ViewByOrderTimeWidget*>(page()->view())->boxes().isEmpty());
 }
 
+TEST_F(DashboardPageTest, ABigServiceBuildsOnlyTheBoxesInViewAndANewValueKeepsWhatDidNotChange) {
+  // Two hundred order calls of new dishes.
+  Json calls = Json::array();
+  qint64 id = 30000;
+  for (int c = 0; c < 200; ++c) {
+    Json call = orders["data"][10];  // Bàn 8: three new lines
+    call["id"] = 4000 + c;
+    call["created_at"] = DemoData::serverTime(clock.addMicroseconds((c - 300) * 60'000'000LL)).toStdString();
+    for (auto& line : call["line_items"]) {
+      line["id"] = id++;
+      line["order_time_id"] = 4000 + c;
+    }
+    calls.push_back(call);
+  }
+  orders["data"] = calls;
+  openPage();
+  auto* view = qobject_cast<ViewByOrderTimeWidget*>(page()->view());
+  ASSERT_EQ(view->boxes().size(), 200);
+  EXPECT_EQ(view->area()->builtIndexes(), (QList<int>{0, 1, 2, 3}));
+  const int built = view->area()->buildCount();
+  QWidget* first = box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 4000);
+  QWidget* second = box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 4001);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  LineFoodWidget* kept = lineWidget(orders["data"][0]["line_items"][0]["id"].get<qint64>());
+  LineFoodWidget* changed = lineWidget(orders["data"][0]["line_items"][1]["id"].get<qint64>());
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(changed, nullptr);
+
+  // A waiter adds a note to one line of the first call, and a new call comes at the end.
+  orders["data"][0]["line_items"][1]["notes"] = "Thêm ớt";
+  Json late = orders["data"][199];
+  late["id"] = 4200;
+  late["created_at"] = DemoData::serverTime(clock).toStdString();
+  for (auto& line : late["line_items"]) {
+    line["id"] = id++;
+    line["order_time_id"] = 4200;
+  }
+  orders["data"].push_back(late);
+  reload();
+  EXPECT_EQ(view->boxes().size(), 201);
+  EXPECT_EQ(box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 4000), first) << "the box stays";
+  EXPECT_EQ(box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 4001), second);
+  EXPECT_EQ(view->area()->buildCount(), built) << "nothing built anew: the new call is out of view";
+  EXPECT_EQ(lineWidget(orders["data"][0]["line_items"][0]["id"].get<qint64>()), kept) << "an unchanged line keeps its row";
+  LineFoodWidget* renewed = lineWidget(orders["data"][0]["line_items"][1]["id"].get<qint64>());
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_NE(renewed, changed) << "the changed line has a new row";
+  EXPECT_EQ(renewed->line().notes, QStringLiteral("Thêm ớt"));
+  EXPECT_EQ(labelTexts(first, QStringLiteral("lineName")).size(), 3);
+
+  // Scrolling builds what comes into view and lets go of what leaves it.
+  view->area()->scrollModel()->setValue(view->area()->scrollModel()->maximum());
+  settle();
+  EXPECT_EQ(view->area()->builtIndexes().last(), 200);
+  EXPECT_LE(view->area()->builtIndexes().size(), 5);
+}
+
+TEST_F(DashboardPageTest, TheStoredSettingsSetTheBoxWidthTheSelectionMarkAndTheBackground) {
+  openPage();
+  AppSettings settings;
+  settings.boxSizeView = 250;
+  settings.lineSelectColor = ColorSetting{0xFF2196F3, 0.3};
+  settings.backgroundColor = ColorSetting{0xFFFFEB3B, 1.0};
+  LocalStorage::setAppSettings(settings);
+  container().invalidate(appSettingsProvider);
+  settle();
+  QWidget* birthday = box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 1505);
+  ASSERT_NE(birthday, nullptr);
+  EXPECT_EQ(birthday->width(), 250);
+  EXPECT_EQ(visibleBoxes(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId").size(), 5) << "narrower boxes, more of them";
+  const LineItemModel rolls = lineOf(1511, 201);
+  click(lineWidget(rolls.id)->row());
+  settle();
+  EXPECT_EQ(static_cast<DashboardTapArea*>(lineWidget(rolls.id)->row())->fill(),
+            QColor::fromRgba(settings.lineSelectColor.getColor()));
+  const QImage shot = page()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(page()->width() - 3, page()->height() - 3), QColor::fromRgba(0xFFFFEB3B))
+      << "the page stands on the stored background";
+}
+
 }  // namespace
