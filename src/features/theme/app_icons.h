@@ -41,6 +41,19 @@ enum class AppIcon {
   // Icons of the return page:
 
   // Icons of the settings, help and update screens:
+  notificationBell,
+  agenda,
+  printOutline,
+  palette,
+  musicNote,
+  play,
+  commandKey,
+  checkCircleOutline,
+  checkCircleFilled,
+  deviceLink,
+  shieldCheck,
+  error,
+  arrowDropDown,
 
 };
 

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/theme/responsive.h"
 
+#include <QScrollArea>
 #include <QScroller>
 #include <QScrollerProperties>
 
@@ -33,6 +34,26 @@ QString edgeBarStyle(Qt::Orientation orientation) {
 
 }  // namespace
 
+QString scrollBarName(Qt::Orientation orientation) {
+  return orientation == Qt::Vertical ? QStringLiteral("Cuộn dọc") : QStringLiteral("Cuộn ngang");
+}
+
+void nameScrollBars(QAbstractScrollArea* area) {
+  area->verticalScrollBar()->setAccessibleName(scrollBarName(Qt::Vertical));
+  area->horizontalScrollBar()->setAccessibleName(scrollBarName(Qt::Horizontal));
+}
+
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName) {
+  auto* area = new QScrollArea;
+  area->setObjectName(objectName);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setWidget(content);
+  nameScrollBars(area);
+  return area;
+}
+
 void enableDragScrolling(QAbstractScrollArea* area) {
   QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
   QScroller* scroller = QScroller::scroller(area->viewport());
@@ -54,6 +75,7 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
 
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
+  edge_->setAccessibleName(scrollBarName(orientation));
   edge_->setStyleSheet(edgeBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });

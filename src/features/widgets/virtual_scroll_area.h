@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+class QScrollArea;
+
 namespace qzx {
 
 class VirtualScrollArea : public QAbstractScrollArea {
@@ -64,6 +66,13 @@ class VirtualScrollArea : public QAbstractScrollArea {
   int buildCount_ = 0;
   bool layingOut_ = false;
 };
+
+// What an accessibility client reads for a scroll bar of that direction.
+QString scrollBarName(Qt::Orientation orientation);
+// Gives the area's own scroll bars their names.
+void nameScrollBars(QAbstractScrollArea* area);
+// A frameless scroll area that sizes the content to its width and scrolls it downwards.
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName);
 
 // Lets the user drag the content with the mouse, a pen or a finger.
 void enableDragScrolling(QAbstractScrollArea* area);
