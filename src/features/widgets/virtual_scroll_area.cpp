@@ -104,6 +104,8 @@ void VirtualScrollArea::setItemBuilder(ItemBuilder builder) {
   rebuildItems();
 }
 
+void VirtualScrollArea::itemsResized() { relayout(); }
+
 void VirtualScrollArea::rebuildItems() {
   dropAll();
   relayout();

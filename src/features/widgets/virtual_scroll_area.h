@@ -25,6 +25,8 @@ class VirtualScrollArea : public QAbstractScrollArea {
   void setItemBuilder(ItemBuilder builder);
   // Drops every built item and builds those in view again (after the data behind them changed).
   void rebuildItems();
+  // Lays the built items out again after their sizes changed, keeping them.
+  virtual void itemsResized();
 
   // The items built now, by index.
   QList<int> builtIndexes() const;

@@ -10,7 +10,6 @@
 #include "features/theme/responsive.h"
 #include "features/widgets/custom_grid_view_scrollbar.h"
 #include "features/widgets/custom_list_view_horizontal_only_widget.h"
-#include "features/widgets/switch_box.h"
 #include "features/widgets/virtual_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -24,8 +23,7 @@
 
 namespace qzx {
 
-BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BoxColSizeViewWidget"));
   ProviderContainer* source = &container;
 
@@ -65,10 +63,13 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
   column->addLayout(top);
 
   column->addWidget(new SubTitleSettingsWidget(QStringLiteral("View theo Hàng")));
-  stripBox_ = new SwitchBox;
-  stripBox_->setObjectName(QStringLiteral("stripBox"));
-  stripBox_->setFixedHeight(Responsive::w(220));
-  column->addWidget(stripBox_);
+  // Every box of the strip is exactly the size wide.
+  strip_ = new CustomListViewHorizontalOnlyWidget(int(settings_samples::dishes().size()), [this, source](int index) {
+    return settings_samples::orderCallBox(*source, QString::number(index + 1),
+                                          {{settings_samples::dishes().at(index), {}}}, size_);
+  });
+  strip_->setFixedHeight(Responsive::w(220));
+  column->addWidget(strip_);
 
   column->addWidget(new SubTitleSettingsWidget(QStringLiteral("View theo Cột")));
   grid_ = new CustomGridViewScrollbar(container, int(settings_samples::dishes().size()), [source](int index) {
@@ -89,24 +90,16 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
 
 QString BoxColSizeViewWidget::shownValue() const { return value_->text(); }
 
-CustomListViewHorizontalOnlyWidget* BoxColSizeViewWidget::strip() const {
-  return qobject_cast<CustomListViewHorizontalOnlyWidget*>(stripBox_->content());
-}
-
 void BoxColSizeViewWidget::showSize(double size) {
   {
     const QSignalBlocker quiet(slider_);
     slider_->setValue(int(std::lround(size * kSliderScale)));
   }
   value_->setText(QString::number(qint64(std::trunc(size))));
-  // Every box of the strip is exactly the size wide: the strip is made anew for it.
-  ProviderContainer* source = &container_;
-  auto* strip =
-      new CustomListViewHorizontalOnlyWidget(int(settings_samples::dishes().size()), [source, size](int index) {
-        return settings_samples::orderCallBox(*source, QString::number(index + 1),
-                                              {{settings_samples::dishes().at(index), {}}}, size);
-      });
-  stripBox_->setContent(strip);
+  size_ = size;
+  // The boxes built keep their contents and take the new width; the others are built with it.
+  for (int index : strip_->builtIndexes()) settings_samples::setBoxWidth(strip_->itemAt(index), size);
+  strip_->itemsResized();
 }
 
 }  // namespace qzx

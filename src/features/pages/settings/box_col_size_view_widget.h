@@ -10,7 +10,6 @@ namespace qzx {
 class CustomGridViewScrollbar;
 class CustomListViewHorizontalOnlyWidget;
 class ProviderContainer;
-class SwitchBox;
 
 // The display section: the box size with its slider, and the two previews of what it governs,
 // a sideways strip of order-call boxes and a grid of dish boxes.
@@ -24,16 +23,16 @@ class BoxColSizeViewWidget : public QWidget {
 
   QSlider* slider() const { return slider_; }
   QString shownValue() const;
-  CustomListViewHorizontalOnlyWidget* strip() const;
+  CustomListViewHorizontalOnlyWidget* strip() const { return strip_; }
   CustomGridViewScrollbar* grid() const { return grid_; }
 
  private:
   void showSize(double size);
 
-  ProviderContainer& container_;
   QSlider* slider_ = nullptr;
   QLabel* value_ = nullptr;
-  SwitchBox* stripBox_ = nullptr;
+  CustomListViewHorizontalOnlyWidget* strip_ = nullptr;
+  double size_ = 300;
   CustomGridViewScrollbar* grid_ = nullptr;
 };
 

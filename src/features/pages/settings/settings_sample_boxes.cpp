@@ -27,7 +27,8 @@ class SampleFill : public QWidget {
   // A box exactly `width` wide, also for the lists that place their items by their size hints.
   void setBoxWidth(int width) {
     boxWidth_ = width;
-    setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
+    updateGeometry();
   }
   QSize sizeHint() const override {
     const QSize hint = QWidget::sizeHint();
@@ -147,6 +148,10 @@ QWidget* orderCallBox(ProviderContainer& container, const QString& table, const 
   }
   column->addStretch(1);
   return box;
+}
+
+void setBoxWidth(QWidget* box, double width) {
+  if (auto* fill = dynamic_cast<SampleFill*>(box)) fill->setBoxWidth(int(width));
 }
 
 QWidget* dishBox(ProviderContainer& container, const QString& dish, int n) {
