@@ -25,11 +25,11 @@ namespace qzx {
 
 namespace {
 
-constexpr double kSampleUnits = 280;  // the column of the samples
+constexpr double kHelpSampleUnits = 280;  // the column of the samples
 constexpr QRgb kHelpGreen = AppColors::primary;
 constexpr QRgb kHelpAmber = AppColors::accent;
 constexpr QRgb kHelpRed = AppColors::red700;
-constexpr QRgb kCooking = AppColors::titleOrderTimeCookingColor;
+constexpr QRgb kHelpCooking = AppColors::titleOrderTimeCookingColor;
 
 QColor helpColor(QRgb value) { return QColor::fromRgba(value); }
 
@@ -83,7 +83,7 @@ QWidget* helpLine(QWidget* sample, const QStringList& explanation) {
   row->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
   row->setSpacing(Responsive::w(20));
   auto* holder = new QWidget;
-  holder->setFixedWidth(Responsive::w(kSampleUnits));
+  holder->setFixedWidth(Responsive::w(kHelpSampleUnits));
   auto* holderRow = new QHBoxLayout(holder);
   holderRow->setContentsMargins(0, 0, 0, 0);
   holderRow->addWidget(sample, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -125,9 +125,9 @@ class BoxContentHelpWidget : public QWidget {
 };
 
 // A rounded plate behind a sample.
-class SamplePlate : public QWidget {
+class HelpSamplePlate : public QWidget {
  public:
-  explicit SamplePlate(QRgb fill, double radiusUnits = 8) : fill_(fill), radius_(radiusUnits) {
+  explicit HelpSamplePlate(QRgb fill, double radiusUnits = 8) : fill_(fill), radius_(radiusUnits) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
 
@@ -146,8 +146,8 @@ class SamplePlate : public QWidget {
 };
 
 // A row of sample pieces on a plate, `gapUnits` apart.
-QWidget* plateRow(QRgb fill, const QList<QWidget*>& pieces, double gapUnits) {
-  auto* plate = new SamplePlate(fill);
+QWidget* helpPlateRow(QRgb fill, const QList<QWidget*>& pieces, double gapUnits) {
+  auto* plate = new HelpSamplePlate(fill);
   auto* row = new QHBoxLayout(plate);
   row->setContentsMargins(Responsive::w(12), Responsive::w(6), Responsive::w(12), Responsive::w(6));
   row->setSpacing(Responsive::w(gapUnits));
@@ -155,7 +155,7 @@ QWidget* plateRow(QRgb fill, const QList<QWidget*>& pieces, double gapUnits) {
   return plate;
 }
 
-QLabel* statusIcon(const QString& asset) {
+QLabel* helpStatusIcon(const QString& asset) {
   auto* label = new QLabel;
   label->setObjectName(QStringLiteral("statusIcon"));
   label->setProperty("asset", asset);
@@ -171,22 +171,22 @@ QLabel* statusIcon(const QString& asset) {
 }
 
 // A flat sample button that does nothing when pressed.
-FilledButton* inertButton(const QString& label, QRgb background) {
+FilledButton* helpInertButton(const QString& label, QRgb background) {
   auto* button = new FilledButton(label, helpColor(background), Qt::white);
   button->setObjectName(QStringLiteral("sampleButton"));
   button->setTextStyle(AppTextStyle::semiBold(Qt::white));
   return button;
 }
 
-IconButton* inertIcon(AppIcon glyph, QColor color, const QString& name) {
+IconButton* helpInertIcon(AppIcon glyph, QColor color, const QString& name) {
   auto* button = new IconButton(glyph, color, name, 26);
   button->setObjectName(QStringLiteral("sampleIconButton"));
   return button;
 }
 
 // A count chip of the return page: done/total in bold, each part in its own colour.
-QLabel* countChip(const QString& done, QColor doneColor, const QString& rest, QColor restColor, QRgb background,
-                  double backgroundOpacity = 1.0) {
+QLabel* helpCountChip(const QString& done, QColor doneColor, const QString& rest, QColor restColor, QRgb background,
+                      double backgroundOpacity = 1.0) {
   auto* chip = new QLabel;
   chip->setObjectName(QStringLiteral("countChip"));
   chip->setTextFormat(Qt::RichText);
@@ -225,24 +225,24 @@ QWidget* commonHelp() {
   };
   QList<QWidget*> lines;
   for (const auto& [asset, text] : statuses)
-    lines << helpLine(statusIcon(QString::fromLatin1(asset)), {QString::fromUtf8(text)});
+    lines << helpLine(helpStatusIcon(QString::fromLatin1(asset)), {QString::fromUtf8(text)});
   return helpSection("CommonHelpWidget", new TitleHelpWidget(AppIcon::commandKey, kHelpAmber, QStringLiteral("Chung")),
                      {new BoxContentHelpWidget(QStringLiteral("Trạng thái món"), lines)});
 }
 
 QWidget* dashboardHelp() {
-  auto* times =
-      new BoxContentHelpWidget(QStringLiteral("Thời gian gọi"),
-                               {helpLine(inertButton(QStringLiteral("3 phút"), AppColors::titleOrderTimeNewColor),
-                                         {QStringLiteral("Món mới được gọi 3 phút trước")}),
-                                helpLine(inertButton(QStringLiteral("-5 phút"), AppColors::titleOrderTimeDelayColor),
-                                         {QStringLiteral("Thời gian làm món chậm hơn 5 phút so với mong muốn")})});
+  auto* times = new BoxContentHelpWidget(
+      QStringLiteral("Thời gian gọi"),
+      {helpLine(helpInertButton(QStringLiteral("3 phút"), AppColors::titleOrderTimeNewColor),
+                {QStringLiteral("Món mới được gọi 3 phút trước")}),
+       helpLine(helpInertButton(QStringLiteral("-5 phút"), AppColors::titleOrderTimeDelayColor),
+                {QStringLiteral("Thời gian làm món chậm hơn 5 phút so với mong muốn")})});
   auto* cancelText = helpText(QStringLiteral("Yêu cầu huỷ"), AppTextStyle::bold(helpColor(kHelpRed), 13));
   auto* cancelRow =
-      plateRow(AppColors::lightGrey,
-               {inertIcon(AppIcon::close, helpColor(kHelpRed), QStringLiteral("Từ chối huỷ")), cancelText,
-                inertIcon(AppIcon::checkCircleFilled, helpColor(kHelpGreen), QStringLiteral("Chấp nhận huỷ"))},
-               22);
+      helpPlateRow(AppColors::lightGrey,
+                   {helpInertIcon(AppIcon::close, helpColor(kHelpRed), QStringLiteral("Từ chối huỷ")), cancelText,
+                    helpInertIcon(AppIcon::checkCircleFilled, helpColor(kHelpGreen), QStringLiteral("Chấp nhận huỷ"))},
+                   22);
   auto* other = new BoxContentHelpWidget(
       QStringLiteral("Khác"),
       {helpLine(cancelRow, {QStringLiteral("Yêu cầu huỷ món trong đơn."), QStringLiteral("X - Từ chối huỷ"),
@@ -252,21 +252,21 @@ QWidget* dashboardHelp() {
 }
 
 QWidget* cookingDishSample(AppIcon glyph, QRgb color, const QString& name) {
-  return plateRow(
-      AppColors::lightGrey,
-      {helpText(QStringLiteral("VIP 1"), AppTextStyle::regular(std::nullopt, 15)),
-       helpText(QStringLiteral("x2"), AppTextStyle::bold(std::nullopt, 15)), inertIcon(glyph, helpColor(color), name)},
-      25);
+  return helpPlateRow(AppColors::lightGrey,
+                      {helpText(QStringLiteral("VIP 1"), AppTextStyle::regular(std::nullopt, 15)),
+                       helpText(QStringLiteral("x2"), AppTextStyle::bold(std::nullopt, 15)),
+                       helpInertIcon(glyph, helpColor(color), name)},
+                      25);
 }
 
 QWidget* cookingHelp() {
   auto* startAll = new ButtonWithIconWidget({}, QStringLiteral("Bắt đầu"), helpColor(AppColors::lightOrange),
-                                            helpColor(kCooking), 40, AppIcon::play);
+                                            helpColor(kHelpCooking), 40, AppIcon::play);
   auto* finishAll = new ButtonWithIconWidget({}, QStringLiteral("Hoàn thành"), helpColor(AppColors::lightGreen),
                                              helpColor(kHelpGreen), 40, AppIcon::check);
   auto* card = new BoxContentHelpWidget(
       std::nullopt,
-      {helpLine(cookingDishSample(AppIcon::play, kCooking, QStringLiteral("Bắt đầu nấu")),
+      {helpLine(cookingDishSample(AppIcon::play, kHelpCooking, QStringLiteral("Bắt đầu nấu")),
                 {QStringLiteral("Nhấn để bắt đầu nấu 1 món riêng")}),
        helpLine(cookingDishSample(AppIcon::checkCircleFilled, kHelpGreen, QStringLiteral("Đã nấu xong")),
                 {QStringLiteral("Nhấn để xác nhận đã nấu xong món")}),
@@ -278,13 +278,13 @@ QWidget* cookingHelp() {
 
 // The return page's printer strip: a device-link button and a drop-down of two sample printers;
 // choosing only changes the entry shown.
-QWidget* printerStrip() {
-  auto* strip = new SamplePlate(AppColors::primary, 6);
+QWidget* helpPrinterStrip() {
+  auto* strip = new HelpSamplePlate(AppColors::primary, 6);
   strip->setObjectName(QStringLiteral("printerStrip"));
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(Responsive::w(6), Responsive::w(4), Responsive::w(10), Responsive::w(4));
   row->setSpacing(Responsive::w(6));
-  row->addWidget(inertIcon(AppIcon::deviceLink, Qt::white, QStringLiteral("Kết nối máy in")));
+  row->addWidget(helpInertIcon(AppIcon::deviceLink, Qt::white, QStringLiteral("Kết nối máy in")));
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("samplePrinterList"));
   list->setAccessibleName(QStringLiteral("Máy in bill trả đồ"));
@@ -303,19 +303,19 @@ QWidget* printerStrip() {
 }
 
 QWidget* finishHelp() {
-  auto* stripLine = helpLine(printerStrip(), {QStringLiteral("Lựa chọn máy in để in bill trả đồ")});
+  auto* stripLine = helpLine(helpPrinterStrip(), {QStringLiteral("Lựa chọn máy in để in bill trả đồ")});
   stripLine->setContentsMargins(Responsive::w(22), Responsive::w(12), Responsive::w(22), Responsive::w(12));
   const QColor white = Qt::white;
   const QColor black = Qt::black;
   auto* card = new BoxContentHelpWidget(
-      std::nullopt,
-      {helpLine(countChip(QStringLiteral("0"), white, QStringLiteral("/2"), white, kCooking, 0.9),
-                {QStringLiteral("Số lượng món đã nấu xong / tổng số món trong bếp")}),
-       helpLine(countChip(QStringLiteral("2"), helpColor(AppColors::green700), QStringLiteral("/2"), black,
-                          AppColors::badgeFill),
-                {QStringLiteral("Đủ món -> Có thể trả đồ")}),
-       helpLine(countChip(QStringLiteral("1"), helpColor(kHelpRed), QStringLiteral("/2"), black, AppColors::badgeFill),
-                {QStringLiteral("Thiếu món -> Không thể trả đồ")})});
+      std::nullopt, {helpLine(helpCountChip(QStringLiteral("0"), white, QStringLiteral("/2"), white, kHelpCooking, 0.9),
+                              {QStringLiteral("Số lượng món đã nấu xong / tổng số món trong bếp")}),
+                     helpLine(helpCountChip(QStringLiteral("2"), helpColor(AppColors::green700), QStringLiteral("/2"),
+                                            black, AppColors::badgeFill),
+                              {QStringLiteral("Đủ món -> Có thể trả đồ")}),
+                     helpLine(helpCountChip(QStringLiteral("1"), helpColor(kHelpRed), QStringLiteral("/2"), black,
+                                            AppColors::badgeFill),
+                              {QStringLiteral("Thiếu món -> Không thể trả đồ")})});
   return helpSection("FinishHelpWidget",
                      new TitleHelpWidget(AppIcon::checkCircleOutline, kHelpGreen, QStringLiteral("Trả đồ")),
                      {stripLine, card});

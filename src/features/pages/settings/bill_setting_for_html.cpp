@@ -32,9 +32,9 @@ namespace qzx {
 
 namespace {
 
-const PaperSizeSetting kPapers[] = {PaperSizeSetting::mm58, PaperSizeSetting::mm80, PaperSizeSetting::mm72};
+const PaperSizeSetting kBillPapers[] = {PaperSizeSetting::mm58, PaperSizeSetting::mm80, PaperSizeSetting::mm72};
 
-QLabel* panelText(const QString& text, const TextStyle& style, const char* name) {
+QLabel* billPanelText(const QString& text, const TextStyle& style, const char* name) {
   auto* label = new QLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setWordWrap(true);
@@ -42,7 +42,7 @@ QLabel* panelText(const QString& text, const TextStyle& style, const char* name)
   return label;
 }
 
-QComboBox* panelList(const char* name, const QString& accessible) {
+QComboBox* billPanelList(const char* name, const QString& accessible) {
   auto* list = new QComboBox;
   list->setObjectName(QString::fromLatin1(name));
   list->setAccessibleName(accessible);
@@ -53,7 +53,7 @@ QComboBox* panelList(const char* name, const QString& accessible) {
 }
 
 // One sample ticket in a box as wide as the paper's dots, or an information icon without one.
-QWidget* previewBox(const std::optional<QByteArray>& bytes, int dots, const char* name) {
+QWidget* billPreviewBox(const std::optional<QByteArray>& bytes, int dots, const char* name) {
   auto* box = new QWidget;
   box->setObjectName(QString::fromLatin1(name));
   box->setFixedWidth(dots);
@@ -166,18 +166,18 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
     reloadPreviews();
   });
   left->addWidget(reset, 0, Qt::AlignLeft);
-  left->addWidget(panelText(QStringLiteral("Khổ giấy"), AppTextStyle::medium(std::nullopt, 16), "paperLabel"));
-  paper_ = panelList("paperList", QStringLiteral("Khổ giấy"));
-  for (PaperSizeSetting paper : kPapers) paper_->addItem(rec::enumName(paper));
+  left->addWidget(billPanelText(QStringLiteral("Khổ giấy"), AppTextStyle::medium(std::nullopt, 16), "paperLabel"));
+  paper_ = billPanelList("paperList", QStringLiteral("Khổ giấy"));
+  for (PaperSizeSetting paper : kBillPapers) paper_->addItem(rec::enumName(paper));
   connect(paper_, &QComboBox::activated, this, [this](int index) {
-    if (index >= 0 && index < 3) changeBill(kPapers[index], std::nullopt);
+    if (index >= 0 && index < 3) changeBill(kBillPapers[index], std::nullopt);
   });
   left->addWidget(paper_);
-  left->addWidget(panelText(QStringLiteral("Khổ giấy mặc định thường là 80mm"), AppTextStyle::regular(std::nullopt, 13),
-                            "paperNote"));
+  left->addWidget(billPanelText(QStringLiteral("Khổ giấy mặc định thường là 80mm"),
+                                AppTextStyle::regular(std::nullopt, 13), "paperNote"));
   left->addSpacing(Responsive::w(6));
-  left->addWidget(panelText(QStringLiteral("Cỡ chữ"), AppTextStyle::medium(std::nullopt, 16), "fontLabel"));
-  font_ = panelList("fontList", QStringLiteral("Cỡ chữ"));
+  left->addWidget(billPanelText(QStringLiteral("Cỡ chữ"), AppTextStyle::medium(std::nullopt, 16), "fontLabel"));
+  font_ = billPanelList("fontList", QStringLiteral("Cỡ chữ"));
   for (int size : fontSizeBillHtml()) font_->addItem(QString::number(size) + QStringLiteral(" px"), size);
   connect(font_, &QComboBox::activated, this, [this](int index) {
     if (index >= 0) changeBill(std::nullopt, font_->itemData(index).toLongLong());
@@ -210,16 +210,17 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   right_->setObjectName(QStringLiteral("htmlPreviews"));
   columns->addWidget(right_, 1);
 
-  container.watch(settingsProvider.select([](const SettingsState& s) { return s.appSettings.billHtmlSetting; }), this,
-                  [this](const BillHtmlSetting& setting) {
-                    setting_ = setting;
-                    const QSignalBlocker quietPaper(paper_);
-                    const QSignalBlocker quietFont(font_);
-                    paper_->setCurrentIndex(int(std::find(std::begin(kPapers), std::end(kPapers), setting.paperSize) -
-                                                std::begin(kPapers)));
-                    font_->setCurrentIndex(font_->findData(setting.fontSize));
-                    redraw();
-                  });
+  container.watch(
+      settingsProvider.select([](const SettingsState& s) { return s.appSettings.billHtmlSetting; }), this,
+      [this](const BillHtmlSetting& setting) {
+        setting_ = setting;
+        const QSignalBlocker quietPaper(paper_);
+        const QSignalBlocker quietFont(font_);
+        paper_->setCurrentIndex(int(std::find(std::begin(kBillPapers), std::end(kBillPapers), setting.paperSize) -
+                                    std::begin(kBillPapers)));
+        font_->setCurrentIndex(font_->findData(setting.fontSize));
+        redraw();
+      });
   afterFirstFrame(this, [this] { reloadPreviews(); });
 }
 
@@ -281,9 +282,9 @@ void BillSettingForHtml::redraw() {
   // Side by side where the paper is narrow enough, one under the other otherwise.
   auto* samples = new QWidget;
   auto* flow = new FlowLayout(samples, Responsive::w(16));
-  flow->addWidget(previewBox(images_[0], dots, "returnBillPreview"));
-  flow->addWidget(previewBox(images_[1], dots, "singleTicketPreview"));
-  flow->addWidget(previewBox(images_[2], dots, "cancelTicketPreview"));
+  flow->addWidget(billPreviewBox(images_[0], dots, "returnBillPreview"));
+  flow->addWidget(billPreviewBox(images_[1], dots, "singleTicketPreview"));
+  flow->addWidget(billPreviewBox(images_[2], dots, "cancelTicketPreview"));
   column->addWidget(samples);
   column->addStretch(1);
   right_->setContent(scrollAreaFor(content, QStringLiteral("previewScroll")));

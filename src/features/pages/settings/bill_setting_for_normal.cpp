@@ -24,7 +24,7 @@ namespace qzx {
 
 namespace {
 
-constexpr double kSampleWidthUnits = 200;
+constexpr double kBillSampleWidthUnits = 200;
 
 // A template's sample image, 200 wide; a tap opens it large.
 class BillSampleImage : public QAbstractButton {
@@ -37,7 +37,7 @@ class BillSampleImage : public QAbstractButton {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
-    const int width = Responsive::w(kSampleWidthUnits);
+    const int width = Responsive::w(kBillSampleWidthUnits);
     if (picture_.isNull() || picture_.width() == 0) return {width, width};
     return {width, qMin(Responsive::w(340), picture_.height() * width / picture_.width())};
   }

@@ -29,19 +29,19 @@ namespace qzx {
 namespace {
 
 // What an accessibility client reads for each colour of the choices, in their order.
-const char* const kColorNames[] = {"Xanh lá Kestrow",
-                                   "Vàng cam Kestrow",
-                                   "Xanh dương",
-                                   "Xanh lá",
-                                   "Đỏ",
-                                   "Tím",
-                                   "Vàng",
-                                   "Cam",
-                                   "Chàm",
-                                   "Xanh mòng két",
-                                   "Đen",
-                                   "Xám",
-                                   "Xám nhạt"};
+const char* const kColorChoiceNames[] = {"Xanh lá Kestrow",
+                                         "Vàng cam Kestrow",
+                                         "Xanh dương",
+                                         "Xanh lá",
+                                         "Đỏ",
+                                         "Tím",
+                                         "Vàng",
+                                         "Cam",
+                                         "Chàm",
+                                         "Xanh mòng két",
+                                         "Đen",
+                                         "Xám",
+                                         "Xám nhạt"};
 
 }  // namespace
 
@@ -102,7 +102,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   auto* chips = new QWidget;
   auto* flow = new FlowLayout(chips, Responsive::w(10));
   for (int i = 0; i < AppColors::colorSettings.size(); ++i) {
-    auto* chip = new ColorChip(AppColors::colorSettings.at(i), QString::fromUtf8(kColorNames[i]));
+    auto* chip = new ColorChip(AppColors::colorSettings.at(i), QString::fromUtf8(kColorChoiceNames[i]));
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
       // The chip's colour with the current opacity, also for the chip already chosen.
       emit changed(ColorSetting{qint64(chip->value()), setting_.opacity});

@@ -10,7 +10,7 @@
 namespace qzx {
 
 namespace {
-constexpr double kRailUnits = 112;
+constexpr double kSettingsRailUnits = 112;
 }  // namespace
 
 MenuSettingEntry::MenuSettingEntry(AppIcon glyph, const QString& label, SettingPageMenu menu, QWidget* parent)
@@ -29,7 +29,7 @@ void MenuSettingEntry::setSelected(bool selected) {
   update();
 }
 
-QSize MenuSettingEntry::sizeHint() const { return {Responsive::w(kRailUnits), Responsive::w(84)}; }
+QSize MenuSettingEntry::sizeHint() const { return {Responsive::w(kSettingsRailUnits), Responsive::w(84)}; }
 
 void MenuSettingEntry::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -62,7 +62,7 @@ void MenuSettingEntry::paintEvent(QPaintEvent*) {
 
 MenuSettingWidget::MenuSettingWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MenuSettingWidget"));
-  setFixedWidth(Responsive::w(kRailUnits));
+  setFixedWidth(Responsive::w(kSettingsRailUnits));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12));
   column->setSpacing(Responsive::w(8));

@@ -23,7 +23,7 @@ const QString UpdateAppPage::kPortName = QStringLiteral("downloader_send_port");
 
 namespace {
 
-QLabel* centredLine(const QString& text, const TextStyle& style, const char* name) {
+QLabel* updateLine(const QString& text, const TextStyle& style, const char* name) {
   auto* label = new QLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setAlignment(Qt::AlignCenter);
@@ -32,17 +32,17 @@ QLabel* centredLine(const QString& text, const TextStyle& style, const char* nam
   return label;
 }
 
-QWidget* latestVersionView() {
+QWidget* updateLatestView() {
   auto* view = new QWidget;
   view->setObjectName(QStringLiteral("latestVersion"));
   auto* column = new QVBoxLayout(view);
   column->setSpacing(Responsive::w(14));
   column->addStretch(1);
-  column->addWidget(centredLine(appConfig().title, AppTextStyle::bold(std::nullopt, 26), "appTitle"));
+  column->addWidget(updateLine(appConfig().title, AppTextStyle::bold(std::nullopt, 26), "appTitle"));
   column->addWidget(new IconLabel(AppIcon::shieldCheck, QColor::fromRgba(AppColors::primary), 96), 0, Qt::AlignHCenter);
-  column->addWidget(centredLine(appConfig().version, AppTextStyle::bold(std::nullopt, 20), "version"));
-  column->addWidget(centredLine(QStringLiteral("Thiết bị đang sử dụng phiên bản mới nhất"),
-                                AppTextStyle::medium(std::nullopt, 18), "latestLine"));
+  column->addWidget(updateLine(appConfig().version, AppTextStyle::bold(std::nullopt, 20), "version"));
+  column->addWidget(updateLine(QStringLiteral("Thiết bị đang sử dụng phiên bản mới nhất"),
+                               AppTextStyle::medium(std::nullopt, 18), "latestLine"));
   column->addStretch(1);
   return view;
 }
@@ -85,7 +85,7 @@ UpdateAppPage::UpdateAppPage(ProviderContainer& container, QWidget* parent) : QW
   container.watch(appUpdateProvider, this, [this, source](const AsyncValue<std::optional<AppUpdateInfo>>& update) {
     update.when(
         // No update is ever announced here; any answer reads as the latest version.
-        [this](const std::optional<AppUpdateInfo>&) { showView(Shows::latest, latestVersionView()); },
+        [this](const std::optional<AppUpdateInfo>&) { showView(Shows::latest, updateLatestView()); },
         [this, source](const QString&) {
           auto* view = new QWidget;
           view->setObjectName(QStringLiteral("updateError"));
