@@ -54,6 +54,7 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
 
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
+  edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
   edge_->setStyleSheet(edgeBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
