@@ -37,6 +37,12 @@
 
 using namespace qzx;
 
+// Readable texts in failures (found by argument lookup, which does not look into qzx).
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
 namespace finish_page_test {
 
 using namespace widget_test;

@@ -12,6 +12,7 @@
 #include "features/widgets/pull_to_refresh_area.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 
@@ -210,4 +211,152 @@ TEST_F(FinishPageTest, TheAvailabilityRuleSeenFromTheScreen) {
   EXPECT_EQ(readRows(pho), (QStringList{"Bàn Bàn 1 (#1) 2/2", "Bàn Bàn 2 (#1) 1/2"}));
   EXPECT_TRUE(rowsOf(pho).at(0)->isLineSelected());
   saveScreenshot(&frame(), QStringLiteral("finish_by_dish_selection"));
+}
+
+namespace {
+
+// The window with the open drop-down drawn over it where it stands.
+QImage withPopup(QWidget* frame, QComboBox* list) {
+  QImage image = frame->grab().toImage();
+  QWidget* popup = list->view()->window();
+  if (popup && popup->isVisible()) {
+    QPainter painter(&image);
+    painter.drawPixmap(frame->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+  }
+  return image;
+}
+
+void choose(QComboBox* list, const QString& text) {
+  click(list);
+  ASSERT_TRUE(spinUntil([&] { return list->view()->isVisible(); }));
+  const int row = list->findText(text);
+  ASSERT_GE(row, 0) << text.toStdString();
+  // The drop-down ignores a release that comes right after it opened.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QAbstractItemView* items = list->view();
+  const QRect cell = items->visualRect(items->model()->index(row, 0));
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  spinTurns();
+}
+
+}  // namespace
+
+TEST_F(FinishPageTest, TheKitchenLocationShowsOnlyItsLinesAndEmptiesTheSelection) {
+  const PrinterModel hot = kitchen(QStringLiteral("Máy in bếp nóng"), 9100);
+  const PrinterModel bar = kitchen(QStringLiteral("Máy in quầy bar"), 9102);
+  PrinterModel unset = kitchen(QStringLiteral("Máy in chưa cài"), 9103);
+  unset.port = -1;
+  LineItemModel hanoi = line(20, 501, QStringLiteral("Combo Hà Nội 2 người"), 1, 2, PrinterModel{});
+  hanoi.comboItems = {line(21, 101, QStringLiteral("Phở bò tái"), 2, 3, hot), line(22, 302, QStringLiteral("Trà đá"), 2, 4, bar)};
+  LineItemModel hotpot = line(30, 503, QStringLiteral("Combo Lẩu 4 người"), 1, 3, PrinterModel{});
+  hotpot.comboItems = {line(31, 105, QStringLiteral("Lẩu thái hải sản"), 1, 3, hot),
+                       line(32, 110, QStringLiteral("Rau muống xào tỏi"), 1, 3, hot)};
+  serve({call(1701, table(1, QStringLiteral("Bàn 1")), 30,
+              {line(10, 101, QStringLiteral("Phở bò tái"), 1, 4, hot), line(11, 302, QStringLiteral("Trà đá"), 1, 4, bar),
+               line(12, 114, QStringLiteral("Bánh xèo"), 1, 4, unset)}),
+         call(1702, table(2, QStringLiteral("Bàn 2")), 20, {hanoi}),
+         call(1703, table(3, QStringLiteral("Bàn 3")), 10, {hotpot})},
+        {cooked(9201, 101, QStringLiteral("Phở bò tái"), 3)});
+  openReturnPage();
+  ChoseFilterLocationWidget* chooser = body()->filterBar()->locationChooser();
+  QComboBox* list = chooser->list();
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Tất cả", "Máy in bếp nóng", "Máy in quầy bar"})) << "a printer with port -1 names none";
+  EXPECT_EQ(list->currentText(), QStringLiteral("Tất cả"));
+  EXPECT_EQ(list->width(), 250);
+
+  // A selection first: choosing a location empties it.
+  auto* byTable = view<FinishViewByTableWidget>();
+  click(rowsOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))).at(0));
+  ASSERT_EQ(idsOf(state().lineItemSelects), QList<qint64>{10});
+
+  click(list);
+  ASSERT_TRUE(spinUntil([&] { return list->view()->isVisible(); }));
+  withPopup(&frame(), list).save(QStringLiteral(QZX_BINARY_DIR "/screenshots/finish_location_chooser.png"));
+  list->hidePopup();
+  spinTurns();
+  choose(list, QStringLiteral("Máy in quầy bar"));
+  EXPECT_EQ(state().filterPrinterLocation, QStringLiteral("Máy in quầy bar"));
+  EXPECT_TRUE(state().lineItemSelects.isEmpty());
+  EXPECT_EQ(list->currentText(), QStringLiteral("Máy in quầy bar"));
+  // Only the bar's lines; the hot-pot combo whose parts all print in the kitchen stays as a line
+  // of its own.
+  EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))), (QStringList{"Trà đá 0/1"}));
+  EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 2"))), (QStringList{"Trà đá 0/2"}));
+  EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 3"))),
+            (QStringList{"Combo Lẩu 4 người 0/1"}));
+  saveScreenshot(&frame(), QStringLiteral("finish_location_bar"));
+  click(railEntry(body(), FinishViewType::dish));
+  QStringList dishes;
+  for (const auto& merged : view<FinishViewByDishWidget>()->dishes().second) dishes << merged.name;
+  EXPECT_EQ(dishes, (QStringList{"Trà đá", "Combo Lẩu 4 người"}));
+
+  // The kitchen-waiting view has no location; its layout toggle sets its own layout.
+  click(railEntry(body(), FinishViewType::waiting));
+  ASSERT_NE(view<KitchenWaitingWidget>(), nullptr);
+  EXPECT_FALSE(chooser->isVisible());
+  click(body()->filterBar()->layoutToggle()->button(LayoutViewListType::listviewHorizontal));
+  EXPECT_EQ(state().viewKitchenWaitingType, LayoutViewListType::listviewHorizontal);
+  EXPECT_EQ(state().viewByDishType, LayoutViewListType::customGridView);
+  EXPECT_EQ(state().viewByTableType, LayoutViewListType::listviewHorizontal);
+
+  // Back to all.
+  click(railEntry(body(), FinishViewType::table));
+  EXPECT_TRUE(chooser->isVisible());
+  choose(list, QStringLiteral("Tất cả"));
+  EXPECT_EQ(readRows(boxTitled(view<FinishViewByTableWidget>()->boxes(), QStringLiteral("Bàn: Bàn 3"))),
+            (QStringList{"Lẩu thái hải sản 0/1", "Rau muống xào tỏi 0/1"}));
+}
+
+TEST_F(FinishPageTest, PullingDownReloadsAFailureShowsItsTextAndTheRetryLoadsAgain) {
+  openReturnPage();
+  const auto loads = [&] { return server->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size(); };
+  const auto before = loads();
+  server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
+                    FakeAnswer::json(Json{{"message", "lỗi"}}, 500).after(std::chrono::milliseconds(300)));
+
+  // Pull the filter bar down past the threshold; the content stays while the answer is awaited.
+  PullToRefreshArea* pull = body()->refreshArea();
+  QWidget* grip = body()->filterBar();
+  const QPoint from = grip->rect().center();
+  QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+  for (int dy = 10; dy <= PullToRefreshArea::threshold() + 20; dy += 10)
+    QTest::mouseMove(grip, from + QPoint(0, dy));
+  EXPECT_GE(pull->pulled(), PullToRefreshArea::threshold());
+  saveScreenshot(&frame(), QStringLiteral("finish_pull_to_refresh"));
+  QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, PullToRefreshArea::threshold() + 20));
+  EXPECT_TRUE(pull->isRefreshing());
+  ASSERT_TRUE(spinUntil([&] { return loads() == before + 1; })) << "the pull reloads the data set";
+  EXPECT_EQ(body()->shows(), BodyFinishWidget::Shows::content) << "the content stays until the answer";
+
+  ASSERT_TRUE(spinUntil([&] { return body()->shows() == BodyFinishWidget::Shows::error; }));
+  EXPECT_TRUE(visibleTexts(body()).contains(QStringLiteral("500 - Lỗi máy chủ nội bộ")));
+  saveScreenshot(&frame(), QStringLiteral("finish_load_error"));
+
+  auto* retry = qobject_cast<QAbstractButton*>(findVisible<AppErrorSimpleWidget>(body())->findChild<QWidget*>(
+      QStringLiteral("retryButton")));
+  ASSERT_NE(retry, nullptr);
+  server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
+                    FakeAnswer::json(DemoData::orderTimeAnswer(DateTime::now())).after(std::chrono::milliseconds(300)));
+  click(retry);
+  EXPECT_TRUE(state().isShowLoadingData);
+  EXPECT_EQ(body()->shows(), BodyFinishWidget::Shows::loading);
+  EXPECT_TRUE(visibleTexts(body()).contains(QStringLiteral("Đang tải dữ liệu")));
+  ASSERT_TRUE(spinUntil([&] { return body()->shows() == BodyFinishWidget::Shows::content; }));
+  EXPECT_FALSE(state().isShowLoadingData);
+  EXPECT_EQ(loads(), before + 2);
+  ASSERT_NE(view<FinishViewByTableWidget>(), nullptr);
+  EXPECT_EQ(view<FinishViewByTableWidget>()->tables().size(), 7);
+
+  // A pull shorter than the threshold reloads nothing.
+  pull = body()->refreshArea();
+  grip = body()->filterBar();
+  QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grip, from + QPoint(0, 20));
+  QTest::mouseMove(grip, from + QPoint(0, PullToRefreshArea::threshold() / 2));
+  QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, PullToRefreshArea::threshold() / 2));
+  spinFor(200);
+  EXPECT_EQ(loads(), before + 2);
+  EXPECT_FALSE(pull->isRefreshing());
 }
