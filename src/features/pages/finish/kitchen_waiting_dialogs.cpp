@@ -88,6 +88,15 @@ class OutsideTapCloser : public QObject {
   QPointer<QWidget> frame_;
 };
 
+// A check box that the whole row's width ticks, not only its box and label.
+class WideCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QFrame* thinDivider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
@@ -152,7 +161,7 @@ void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, Responsive::w(2), Responsive::w(4), Responsive::w(2));
   const qint64 minutes = FinishViewUtil::ageMinutes(record.time, DateTime::fromMicrosecondsSinceEpoch(nowUs_));
-  auto* check = new QCheckBox(FinishViewUtil::decimal(minutes) + QStringLiteral(" phút trước"));
+  auto* check = new kitchen_waiting_dialog::WideCheckBox(FinishViewUtil::decimal(minutes) + QStringLiteral(" phút trước"));
   check->setObjectName(QStringLiteral("chooseRecord"));
   check->setChecked(true);
   check->setMinimumHeight(Responsive::w(40));
