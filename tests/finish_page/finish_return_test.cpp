@@ -132,6 +132,7 @@ TEST_F(FinishReturnTest, ABillPrinterThatTakesNothingAsksToRetryAndLosesNothing)
 
   // The printer is back: the retry prints every returned line.
   cashier->setMode(FakePrinter::Mode::accept);
+  clearNotice();
   pressInDialog(QStringLiteral("Thử in lại"));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(ticketDishNames(billsOf(*cashier)), (QStringList{"Pho bo tai", "Nem ran"}));

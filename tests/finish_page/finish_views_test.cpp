@@ -76,9 +76,12 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: VIP 1"))),
             (QStringList{"Lẩu thái hải sản 0/1", "Rau muống xào tỏi 0/1", "Bia Hà Nội 1/4", "Tôm rang muối 0/2"}));
   QWidget* vip = boxTitled(byTable->boxes(), QStringLiteral("Bàn: VIP 1"));
-  QStringList sectionTexts = visibleTexts(vip);
-  EXPECT_TRUE(sectionTexts.contains(QStringLiteral("#1"))) << sectionTexts.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(sectionTexts.contains(QStringLiteral("Khách VIP - phục vụ nhanh"))) << "the call's note card";
+  // The order call's head: its number and the time it was placed (VIP 1 ordered 30 minutes ago).
+  QStringList heads;
+  for (QWidget* head : vip->findChildren<QWidget*>(QStringLiteral("orderCallHeader"))) heads << head->accessibleName();
+  const QString placed = DateTime::now().addMicroseconds(-30LL * 60'000'000).toQDateTime().toString(QStringLiteral("HH:mm"));
+  EXPECT_EQ(heads, QStringList{QStringLiteral("#1 ") + placed});
+  EXPECT_TRUE(visibleTexts(vip).contains(QStringLiteral("Khách VIP - phục vụ nhanh"))) << "the call's note card";
   EXPECT_EQ(rowsOf(vip).at(1)->availableColor(), QColor::fromRgba(AppColors::red700));
   EXPECT_EQ(rowsOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))).at(0)->availableColor(),
             QColor::fromRgba(AppColors::green700));
@@ -117,8 +120,8 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   // Its rows name the table and the call; Phở's 2 portions are enough for either table, not both.
   QWidget* pho = boxTitled(byDish->boxes(), QStringLiteral("Phở bò tái"));
   EXPECT_EQ(readRows(pho), (QStringList{"Bàn Bàn 1 (#1) 2/2", "Bàn Bàn 2 (#1) 2/2"}));
-  ASSERT_NE(rowsOf(pho).at(0)->timeChip(), nullptr);
-  EXPECT_EQ(rowsOf(pho).at(0)->timeChip()->text(), QStringLiteral("-27p")) << "42 minutes against a wish of 15";
+  EXPECT_EQ(rowsOf(pho).at(0)->timeText(), QStringLiteral("-27p")) << "42 minutes against a wish of 15";
+  EXPECT_EQ(rowsOf(pho).at(0)->timeColor(), QColor::fromRgba(AppColors::titleOrderTimeDelayColor));
   saveScreenshot(&frame(), QStringLiteral("finish_by_dish_grid"));
   click(body()->filterBar()->layoutToggle()->button(LayoutViewListType::listviewHorizontal));
   EXPECT_EQ(state().viewByDishType, LayoutViewListType::listviewHorizontal);

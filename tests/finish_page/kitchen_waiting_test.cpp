@@ -1,6 +1,7 @@
 #include "finish_page_fixture.h"
 
 #include "features/pages/finish/kitchen_waiting_dialogs.h"
+#include "features/pages/finish/kitchen_waiting_record_widget.h"
 #include "features/widgets/filled_button.h"
 
 #include <QCheckBox>
@@ -24,21 +25,18 @@ class KitchenWaitingTest : public FinishPageTest {
     return waiting;
   }
   QWidget* dishBox(const QString& name) { return boxTitled(view<KitchenWaitingWidget>()->boxes(), name); }
-  static QList<QWidget*> recordRows(QWidget* box) {
-    return box ? box->findChildren<QWidget*>(QStringLiteral("kitchenWaitingRecord")) : QList<QWidget*>();
+  static QList<KitchenWaitingRecordWidget*> recordRows(QWidget* box) {
+    return box ? box->findChildren<KitchenWaitingRecordWidget*>() : QList<KitchenWaitingRecordWidget*>();
   }
   // "age" or "age cancelled" of each portion of the box, in order.
   static QStringList readPortions(QWidget* box) {
     QStringList out;
-    for (QWidget* row : recordRows(box)) {
-      QString text = row->findChild<QLabel*>(QStringLiteral("recordAge"))->text();
-      if (auto* cancelled = row->findChild<QLabel*>(QStringLiteral("recordCancelled"))) text += QLatin1Char(' ') + cancelled->text();
-      out << text;
-    }
+    for (KitchenWaitingRecordWidget* row : recordRows(box))
+      out << (row->cancelledText().isEmpty() ? row->ageText() : row->ageText() + QLatin1Char(' ') + row->cancelledText());
     return out;
   }
   void removePortion(QWidget* box, int index) {
-    click(recordRows(box).at(index)->findChild<QAbstractButton*>(QStringLiteral("removeRecord")));
+    click(recordRows(box).at(index)->removeButton());
     spinTurns();
   }
   KitchenDoneChoiceDialog* choiceDialog() { return qobject_cast<KitchenDoneChoiceDialog*>(topRoute()); }
@@ -94,6 +92,7 @@ TEST_F(KitchenWaitingTest, TheDemoRestaurantsPortionsAndItsSurplusCancelledAtOnc
   ASSERT_TRUE(waitForDialog(QStringLiteral("ConfirmActionDialog")));
   EXPECT_EQ(topMessage(), kNoUndo);
   saveScreenshot(&frame(), QStringLiteral("finish_kitchen_waiting_confirm"));
+  clearNotice();
   pressInDialog(QStringLiteral("Đồng ý"));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(cancels(), QList<Json>{(Json{{"ids", {9008, 9009}}})});
@@ -141,6 +140,7 @@ TEST_F(KitchenWaitingTest, OnePortionSeveralOfADishOrAllSurplusWithTheirChecks) 
   EXPECT_TRUE(cancels().isEmpty());
   removePortion(pho, 1);
   ASSERT_TRUE(waitForDialog(QStringLiteral("ConfirmActionDialog")));
+  clearNotice();
   pressInDialog(QStringLiteral("Đồng ý"));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(cancels(), QList<Json>{(Json{{"ids", {9302}}})});
@@ -171,6 +171,7 @@ TEST_F(KitchenWaitingTest, OnePortionSeveralOfADishOrAllSurplusWithTheirChecks) 
   pressInDialog(QStringLiteral("Xác nhận"));
   ASSERT_TRUE(waitForDialog(QStringLiteral("ConfirmActionDialog")));
   EXPECT_EQ(topMessage(), kNoUndo);
+  clearNotice();
   pressInDialog(QStringLiteral("Đồng ý"));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(cancels(), QList<Json>{(Json{{"ids", {9303}}})});
@@ -194,6 +195,7 @@ TEST_F(KitchenWaitingTest, OnePortionSeveralOfADishOrAllSurplusWithTheirChecks) 
   EXPECT_TRUE(cancels().isEmpty());
   pressInDialog(QStringLiteral("Xác nhận"));
   ASSERT_TRUE(waitForDialog(QStringLiteral("ConfirmActionDialog")));
+  clearNotice();
   pressInDialog(QStringLiteral("Đồng ý"));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(cancels(), QList<Json>{(Json{{"ids", {9321, 9331, 9332, 9301}}})});

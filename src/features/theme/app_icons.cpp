@@ -1,6 +1,7 @@
 #include "features/theme/app_icons.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace qzx {
@@ -96,6 +97,13 @@ QByteArray svg(AppIcon glyph, const QColor& color) {
 
 QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio) {
   const int side = qMax(1, qRound(size * devicePixelRatio));
+  // Drawing an icon parses its vector source: every glyph, colour and size is drawn once.
+  const QString key = QStringLiteral("qzx-icon|%1|%2|%3|%4")
+                          .arg(int(glyph))
+                          .arg(color.name(QColor::HexArgb))
+                          .arg(side)
+                          .arg(devicePixelRatio);
+  if (QPixmap cached; QPixmapCache::find(key, &cached)) return cached;
   QPixmap out(side, side);
   out.fill(Qt::transparent);
   QSvgRenderer renderer(svg(glyph, color));
@@ -104,6 +112,7 @@ QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRa
   renderer.render(&painter, QRectF(0, 0, side, side));
   painter.end();
   out.setDevicePixelRatio(devicePixelRatio);
+  QPixmapCache::insert(key, out);
   return out;
 }
 

@@ -88,6 +88,22 @@ void VirtualScrollArea::rebuildItems() {
   relayout();
 }
 
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int index)>& keep) {
+  count_ = qMax(0, count);
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->second && it->first < count_ && keep(it->first)) {
+      ++it;
+      continue;
+    }
+    if (QWidget* item = it->second.data()) {
+      item->hide();
+      item->deleteLater();
+    }
+    it = items_.erase(it);
+  }
+  relayout();
+}
+
 void VirtualScrollArea::relayout() {
   if (layingOut_) return;
   layingOut_ = true;

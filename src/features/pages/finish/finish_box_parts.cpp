@@ -79,16 +79,6 @@ void FinishBoxHeaderWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-FinishRowDivider::FinishRowDivider(QWidget* parent) : QWidget(parent) {
-  setFixedHeight(Responsive::w(6));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void FinishRowDivider::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(QRect(0, height() / 2, width(), 1), QColor::fromRgba(AppColors::dividerLine));
-}
-
 FinishRowsList::FinishRowsList(QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("FinishRowsList"));
   setFrameShape(QFrame::NoFrame);
@@ -107,10 +97,7 @@ FinishRowsList::FinishRowsList(QWidget* parent) : QScrollArea(parent) {
   enableDragScrolling(this);
 }
 
-void FinishRowsList::addRow(QWidget* row, bool divided) {
-  if (divided) column_->addWidget(new FinishRowDivider);
-  column_->addWidget(row);
-}
+void FinishRowsList::addRow(QWidget* row) { column_->addWidget(row); }
 
 void FinishRowsList::finish() { column_->addStretch(1); }
 

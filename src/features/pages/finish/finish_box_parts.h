@@ -1,8 +1,8 @@
 #pragma once
 
 // The pieces the return page's boxes share: the green header with its title and count chip (a
-// tap on it may select the box's lines), the scrolling column of rows with its scrollbar always
-// shown, and the 6-high divider between rows.
+// tap on it may select the box's lines) and the scrolling column of rows with its scrollbar
+// always shown (the rows draw the 6-high dividers between them).
 
 #include <QAbstractButton>
 #include <QColor>
@@ -31,23 +31,13 @@ class FinishBoxHeaderWidget : public QAbstractButton {
   QColor chipText_;
 };
 
-// A divider 6 high with a thin line across its middle.
-class FinishRowDivider : public QWidget {
- public:
-  explicit FinishRowDivider(QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // A vertically scrolling column with its scrollbar always shown; rows go into column().
 class FinishRowsList : public QScrollArea {
   Q_OBJECT
  public:
   explicit FinishRowsList(QWidget* parent = nullptr);
   QVBoxLayout* column() const { return column_; }
-  // Adds the row after a divider unless it is the first of its run.
-  void addRow(QWidget* row, bool divided);
+  void addRow(QWidget* row);
   void finish();
 
  private:

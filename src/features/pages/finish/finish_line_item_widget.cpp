@@ -16,14 +16,39 @@ namespace finish_line_row {
 constexpr double kPadX = 12;
 constexpr double kPadY = 10;
 constexpr double kGap = 12;
+constexpr double kDivider = 6;
+constexpr int kUnbounded = 100000;
 
-TextStyle leadingStyle() { return AppTextStyle::bold(std::nullopt, 18); }
-TextStyle titleStyle() { return AppTextStyle::medium(std::nullopt, 16); }
-TextStyle noteStyle() { return AppTextStyle::regular(QColor::fromRgba(AppColors::orange), 14); }
+// The row's fonts at the current scale, made once per scale.
+struct RowFonts {
+  double scale = 0;
+  QFont leading, title, note, chip;
+  int leadingWidth = 0;  // room for "00/00", so the rows of a box line up
+  int titleLine = 0;
+  int chipWidth = 0;  // room for "-999p"
+};
+
+const RowFonts& rowFonts() {
+  static RowFonts fonts;
+  if (fonts.scale != Responsive::scale()) {
+    fonts.scale = Responsive::scale();
+    fonts.leading = AppTextStyle::font(AppTextStyle::bold(std::nullopt, 18));
+    fonts.title = AppTextStyle::font(AppTextStyle::medium(std::nullopt, 16));
+    fonts.note = AppTextStyle::font(AppTextStyle::regular(std::nullopt, 14));
+    fonts.chip = AppTextStyle::font(AppTextStyle::semiBold());
+    fonts.leadingWidth = QFontMetrics(fonts.leading).horizontalAdvance(QStringLiteral("00/00"));
+    fonts.titleLine = QFontMetrics(fonts.title).height();
+    fonts.chipWidth = QFontMetrics(fonts.chip).horizontalAdvance(QStringLiteral("-999p")) + Responsive::w(8);
+  }
+  return fonts;
+}
 
 }  // namespace finish_line_row
 
 // ---- Context -------------------------------------------------------------------------------
+
+FinishLineContext::FinishLineContext(ProviderContainer& container, QObject* parent)
+    : QObject(parent), container_(container) {}
 
 void FinishLineContext::setStock(QList<KitchenDoneModel> stock) {
   if (stock == stock_) return;
@@ -43,11 +68,18 @@ void FinishLineContext::setSelectColor(QColor color) {
   emit changed();
 }
 
+void FinishLineContext::setClock(std::optional<DateTime> reference, std::optional<qint64> timeOfWish) {
+  if (reference == reference_ && timeOfWish == timeOfWish_) return;
+  reference_ = reference;
+  timeOfWish_ = timeOfWish;
+  emit changed();
+}
+
 // ---- Row -----------------------------------------------------------------------------------
 
-FinishLineItemWidget::FinishLineItemWidget(ProviderContainer& container, FinishLineContext* context,
-                                           LineItemModel line, Mode mode, QWidget* parent)
-    : QAbstractButton(parent), container_(container), context_(context), line_(std::move(line)), mode_(mode) {
+FinishLineItemWidget::FinishLineItemWidget(FinishLineContext* context, LineItemModel line, Mode mode, bool divided,
+                                           QWidget* parent)
+    : QAbstractButton(parent), context_(context), line_(std::move(line)), mode_(mode), divided_(divided) {
   setObjectName(QStringLiteral("FinishLineItemWidget"));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -60,9 +92,7 @@ FinishLineItemWidget::FinishLineItemWidget(ProviderContainer& container, FinishL
     const QString table = line_.table ? line_.table->name : QString();
     setText(QStringLiteral("Bàn ") + table + QStringLiteral(" (#") + QString::number(line_.timesOrder) +
             QLatin1Char(')'));
-    timeChip_ = new BoxTimeDelayWidget(container, line_.time.value_or(DateTime::now()), QColor(Qt::transparent), this);
   }
-  AppTextStyle::apply(this, finish_line_row::titleStyle());
   if (context_) connect(context_, &FinishLineContext::changed, this, qOverload<>(&QWidget::update));
   connect(this, &QAbstractButton::clicked, this, &FinishLineItemWidget::onTap);
 }
@@ -82,39 +112,64 @@ QColor FinishLineItemWidget::availableColor() const {
   return QColor::fromRgba(isShort() ? AppColors::red700 : AppColors::green700);
 }
 
+QString FinishLineItemWidget::timeText() const {
+  if (mode_ != Mode::byDish || !context_) return QString();
+  const auto shown = BoxTimeDelayWidget::compute(line_.time.value_or(DateTime::now()),
+                                                 context_->reference().value_or(DateTime::now()),
+                                                 context_->timeOfWish());
+  return QString::number(shown.value) + QLatin1Char('p');
+}
+
+QColor FinishLineItemWidget::timeColor() const {
+  if (!context_) return {};
+  const auto shown = BoxTimeDelayWidget::compute(line_.time.value_or(DateTime::now()),
+                                                 context_->reference().value_or(DateTime::now()),
+                                                 context_->timeOfWish());
+  return QColor::fromRgba(shown.late ? AppColors::titleOrderTimeDelayColor : AppColors::titleOrderTimeNewColor);
+}
+
 void FinishLineItemWidget::onTap() {
+  if (!context_) return;
   if (isShort()) {
     showDoneSnackBar(this, QStringLiteral("Không đủ số lượng"));
     return;
   }
-  container_.notifier(finishProvider).onSelectLineItem(line_);
+  context_->container().notifier(finishProvider).onSelectLineItem(line_);
 }
 
-int FinishLineItemWidget::leadingWidth() const {
-  const QFontMetrics metrics(AppTextStyle::font(finish_line_row::leadingStyle()));
-  // Room for two-digit quantities, so rows of a box line up.
-  return qMax(metrics.horizontalAdvance(leadingText()), metrics.horizontalAdvance(QStringLiteral("00/00")));
+int FinishLineItemWidget::dividerHeight() const { return divided_ ? Responsive::w(finish_line_row::kDivider) : 0; }
+
+int FinishLineItemWidget::textWidth(int width) const {
+  const auto& fonts = finish_line_row::rowFonts();
+  int room = width - 2 * Responsive::w(finish_line_row::kPadX) - fonts.leadingWidth - Responsive::w(finish_line_row::kGap);
+  if (mode_ == Mode::byDish) room -= fonts.chipWidth + Responsive::w(finish_line_row::kGap);
+  return qMax(1, room);
 }
 
-QRect FinishLineItemWidget::textBox(int width) const {
-  const int left = Responsive::w(finish_line_row::kPadX) + leadingWidth() + Responsive::w(finish_line_row::kGap);
-  int right = width - Responsive::w(finish_line_row::kPadX);
-  if (timeChip_) right -= timeChip_->sizeHint().width() + Responsive::w(finish_line_row::kGap);
-  return QRect(left, 0, qMax(1, right - left), 0);
+int FinishLineItemWidget::titleHeight(int width) const {
+  const auto& fonts = finish_line_row::rowFonts();
+  if (mode_ == Mode::byDish) return fonts.titleLine;
+  return QFontMetrics(fonts.title)
+      .boundingRect(QRect(0, 0, width, finish_line_row::kUnbounded), Qt::TextWordWrap, text())
+      .height();
+}
+
+int FinishLineItemWidget::noteHeight(int width) const {
+  if (line_.notes.isEmpty()) return 0;
+  return Responsive::w(2) + QFontMetrics(finish_line_row::rowFonts().note)
+                                .boundingRect(QRect(0, 0, width, finish_line_row::kUnbounded), Qt::TextWordWrap,
+                                              line_.notes)
+                                .height();
 }
 
 int FinishLineItemWidget::heightForWidth(int width) const {
-  const QRect box = textBox(width);
-  const QFontMetrics title(font());
-  int height = mode_ == Mode::byTable
-                   ? title.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, text()).height()
-                   : title.height();
-  if (!line_.notes.isEmpty()) {
-    const QFontMetrics note(AppTextStyle::font(finish_line_row::noteStyle()));
-    height += Responsive::w(2) +
-              note.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, line_.notes).height();
-  }
-  return qMax(Responsive::w(52), height + 2 * Responsive::w(finish_line_row::kPadY));
+  if (width == cachedWidth_ && cachedScale_ == Responsive::scale()) return cachedHeight_;
+  const int room = textWidth(width);
+  const int text = titleHeight(room) + noteHeight(room);
+  cachedWidth_ = width;
+  cachedScale_ = Responsive::scale();
+  cachedHeight_ = dividerHeight() + qMax(Responsive::w(52), text + 2 * Responsive::w(finish_line_row::kPadY));
+  return cachedHeight_;
 }
 
 QSize FinishLineItemWidget::sizeHint() const {
@@ -124,31 +179,27 @@ QSize FinishLineItemWidget::sizeHint() const {
 
 QSize FinishLineItemWidget::minimumSizeHint() const { return {Responsive::w(120), Responsive::w(52)}; }
 
-void FinishLineItemWidget::resizeEvent(QResizeEvent* event) {
-  QAbstractButton::resizeEvent(event);
-  if (!timeChip_) return;
-  const QSize chip = timeChip_->sizeHint();
-  timeChip_->setGeometry(width() - Responsive::w(finish_line_row::kPadX) - chip.width(),
-                         (height() - chip.height()) / 2, chip.width(), chip.height());
-}
-
 void FinishLineItemWidget::paintEvent(QPaintEvent*) {
+  const auto& fonts = finish_line_row::rowFonts();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (isLineSelected() && context_) painter.fillRect(rect(), context_->selectColor());
+  if (divided_) {
+    painter.fillRect(QRect(0, dividerHeight() / 2, width(), 1), QColor::fromRgba(AppColors::dividerLine));
+  }
+  const QRect row(0, dividerHeight(), width(), height() - dividerHeight());
+  if (isLineSelected() && context_) painter.fillRect(row, context_->selectColor());
   if (hasFocus()) {
     painter.setPen(QPen(QColor::fromRgba(AppColors::accent), Responsive::w(2)));
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    painter.drawRect(QRectF(row).adjusted(1, 1, -1, -1));
   }
 
   // Leading: available (red when short) "/" need.
-  const QFont leadingFont = AppTextStyle::font(finish_line_row::leadingStyle());
-  const QFontMetrics leading(leadingFont);
-  painter.setFont(leadingFont);
+  const QFontMetrics leading(fonts.leading);
+  painter.setFont(fonts.leading);
   const QString availableText = QString::number(available());
   const QString needText = QLatin1Char('/') + QString::number(need());
   int x = Responsive::w(finish_line_row::kPadX);
-  const int baseline = (height() - leading.height()) / 2 + leading.ascent();
+  const int baseline = row.top() + (row.height() - leading.height()) / 2 + leading.ascent();
   painter.setPen(availableColor());
   painter.drawText(x, baseline, availableText);
   x += leading.horizontalAdvance(availableText);
@@ -156,38 +207,40 @@ void FinishLineItemWidget::paintEvent(QPaintEvent*) {
   painter.drawText(x, baseline, needText);
 
   // Title and note, centred as a block.
-  QRect box = textBox(width());
-  const QFontMetrics title(font());
-  const int titleHeight = mode_ == Mode::byTable
-                              ? title.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, text()).height()
-                              : title.height();
-  const QFont noteFont = AppTextStyle::font(finish_line_row::noteStyle());
-  const int noteHeight =
-      line_.notes.isEmpty()
-          ? 0
-          : Responsive::w(2) + QFontMetrics(noteFont)
-                                   .boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, line_.notes)
-                                   .height();
-  int y = (height() - titleHeight - noteHeight) / 2;
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
+  const int left = Responsive::w(finish_line_row::kPadX) + fonts.leadingWidth + Responsive::w(finish_line_row::kGap);
+  const int room = textWidth(width());
+  const int titleH = titleHeight(room);
+  const int noteH = noteHeight(room);
+  int y = row.top() + (row.height() - titleH - noteH) / 2;
+  painter.setFont(fonts.title);
+  painter.setPen(QColor::fromRgba(AppTextStyle::defaultColor));
+  const QFontMetrics title(fonts.title);
   if (mode_ == Mode::byTable) {
-    painter.drawText(QRect(box.left(), y, box.width(), titleHeight), Qt::TextWordWrap | Qt::AlignLeft, text());
+    painter.drawText(QRect(left, y, room, titleH), Qt::TextWordWrap | Qt::AlignLeft, text());
   } else {
     // One line, scaled down to fit, left aligned.
     const int natural = title.horizontalAdvance(text());
-    const qreal factor = natural > box.width() ? qreal(box.width()) / natural : 1.0;
+    const qreal factor = natural > room ? qreal(room) / natural : 1.0;
     painter.save();
-    painter.translate(box.left(), y + titleHeight / 2.0);
+    painter.translate(left, y + titleH / 2.0);
     painter.scale(factor, factor);
     painter.drawText(QPointF(0, -title.height() / 2.0 + title.ascent()), text());
     painter.restore();
   }
-  if (!line_.notes.isEmpty()) {
-    y += titleHeight + Responsive::w(2);
-    painter.setFont(noteFont);
+  if (noteH > 0) {
+    painter.setFont(fonts.note);
     painter.setPen(QColor::fromRgba(AppColors::orange));
-    painter.drawText(QRect(box.left(), y, box.width(), noteHeight), Qt::TextWordWrap | Qt::AlignLeft, line_.notes);
+    painter.drawText(QRect(left, y + titleH + Responsive::w(2), room, noteH - Responsive::w(2)),
+                     Qt::TextWordWrap | Qt::AlignLeft, line_.notes);
+  }
+
+  // By dish: the elapsed-time chip on a transparent background, its label in the chip's colour.
+  if (mode_ == Mode::byDish) {
+    painter.setFont(fonts.chip);
+    painter.setPen(timeColor());
+    const QRect chip(width() - Responsive::w(finish_line_row::kPadX) - fonts.chipWidth, row.top(), fonts.chipWidth,
+                     row.height());
+    painter.drawText(chip, Qt::AlignCenter, timeText());
   }
 }
 

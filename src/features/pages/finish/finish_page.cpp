@@ -10,9 +10,11 @@
 #include "features/pages/finish/finish_view_util.h"
 #include "features/pages/finish/kitchen_waiting_widget.h"
 #include "features/pages/finish/menu_finish_widget.h"
+#include "features/pages/home/home_notifier.h"
 #include "features/providers/app_providers.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/box_time_delay_widget.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/pull_to_refresh_area.h"
 #include "features/widgets/switch_box.h"
@@ -28,7 +30,7 @@ namespace qzx {
 // ---- Body ----------------------------------------------------------------------------------
 
 BodyFinishWidget::BodyFinishWidget(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), context_(new FinishLineContext(this)) {
+    : QWidget(parent), container_(container), context_(new FinishLineContext(container, this)) {
   setObjectName(QStringLiteral("BodyFinishWidget"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -37,6 +39,17 @@ BodyFinishWidget::BodyFinishWidget(ProviderContainer& container, QWidget* parent
 
   container.watch(appSettingsProvider.select([](const AppSettings& s) { return s.lineSelectColor.getColor(); }), this,
                   [this](QRgb color) { context_->setSelectColor(QColor::fromRgba(color)); });
+  // The elapsed-time chips of the rows: the home shell's clock against the wished serving time.
+  container.watch(dataLoginProvider, this, [this](const AsyncValue<std::optional<LoginResponse>>& login) {
+    timeOfWish_ = BoxTimeDelayWidget::wishedTime(login);
+    context_->setClock(clock_, timeOfWish_);
+  });
+  if (container.exists(homeProvider)) {
+    container.watch(homeProvider.select(&HomeState::currentTime), this, [this](const std::optional<DateTime>& now) {
+      clock_ = now;
+      context_->setClock(clock_, timeOfWish_);
+    });
+  }
   container.watch(finishProvider.select(&FinishState::lineItemSelects), this,
                   [this](const QList<LineItemModel>& selected) { context_->setSelected(selected); });
   container.watch(finishProvider.select(&FinishState::isShowLoadingData), this, [this](bool show) {

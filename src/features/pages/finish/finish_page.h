@@ -59,6 +59,8 @@ class BodyFinishWidget : public QWidget {
   std::optional<OrderTimeResponse> data_;
   std::optional<QString> error_;
   bool showLoading_ = false;
+  std::optional<DateTime> clock_;
+  std::optional<qint64> timeOfWish_;
   bool applyPending_ = false;
 
   QPointer<PullToRefreshArea> refresh_;

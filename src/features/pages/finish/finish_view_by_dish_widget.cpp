@@ -28,7 +28,7 @@ class FinishBoxDishWidget : public FinishBoxFrame {
  public:
   FinishBoxDishWidget(ProviderContainer& container, FinishLineContext* context, const LineItemModel& merged,
                       const QList<LineItemModel>& sources, const QList<KitchenDoneModel>& stock, int width)
-      : FinishBoxFrame(header(container, context, merged, sources, stock), list(container, context, sources), width) {
+      : FinishBoxFrame(header(container, context, merged, sources, stock), list(context, sources), width) {
     setObjectName(QStringLiteral("FinishBoxDishWidget"));
   }
 
@@ -48,11 +48,11 @@ class FinishBoxDishWidget : public FinishBoxFrame {
     return head;
   }
 
-  static QWidget* list(ProviderContainer& container, FinishLineContext* context, const QList<LineItemModel>& sources) {
+  static QWidget* list(FinishLineContext* context, const QList<LineItemModel>& sources) {
     auto* rows = new FinishRowsList;
     bool first = true;
     for (const LineItemModel& line : sources) {
-      rows->addRow(new FinishLineItemWidget(container, context, line, FinishLineItemWidget::Mode::byDish), !first);
+      rows->addRow(new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byDish, !first));
       first = false;
     }
     rows->finish();
@@ -87,9 +87,21 @@ VirtualScrollArea* FinishViewByDishWidget::boxes() const {
 }
 
 void FinishViewByDishWidget::setData(const QList<OrderTimeModel>& shown, const QList<KitchenDoneModel>& stock) {
+  previous_ = std::move(dishes_);
+  previousStock_ = std::move(stock_);
   dishes_ = OrderTimeUtil::getDataViewByDish(DataByDishKey::finish, shown);
   stock_ = stock;
   showBoxes(true);
+  previous_ = {};
+  previousStock_.clear();
+}
+
+bool FinishViewByDishWidget::unchanged(int index) const {
+  if (index >= previous_.second.size() || index >= dishes_.second.size()) return false;
+  const LineItemModel& merged = dishes_.second.at(index);
+  return previous_.second.at(index) == merged && previous_.first.at(index) == dishes_.first.at(index) &&
+         finish_by_dish::cookedPortions(merged.itemId, previousStock_) ==
+             finish_by_dish::cookedPortions(merged.itemId, stock_);
 }
 
 void FinishViewByDishWidget::setLayoutType(LayoutViewListType layout) {
@@ -109,7 +121,8 @@ void FinishViewByDishWidget::showBoxes(bool rebuild) {
   const bool fits = scroll && (grid ? qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr
                                     : qobject_cast<CustomListViewHorizontalOnlyWidget*>(scroll) != nullptr);
   if (fits) {
-    if (rebuild) scroll->setItemCount(count);
+    // The boxes of dishes whose lines and cooked portions are unchanged stay.
+    if (rebuild) scroll->updateItems(count, [this](int i) { return unchanged(i); });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };

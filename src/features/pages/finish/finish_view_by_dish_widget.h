@@ -33,12 +33,15 @@ class FinishViewByDishWidget : public QWidget {
  private:
   void showBoxes(bool rebuild);
   QWidget* makeBox(int index);
+  bool unchanged(int index) const;
 
   ProviderContainer& container_;
   QPointer<FinishLineContext> context_;
   LayoutViewListType layout_;
   DataViewByDish dishes_;
   QList<KitchenDoneModel> stock_;
+  DataViewByDish previous_;  // while a new data value is drawn
+  QList<KitchenDoneModel> previousStock_;
   int boxWidth_ = 300;
   SwitchBox* area_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "features/pages/finish/finish_line_item_widget.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/view_kitchen_done_widget.h"
-#include "features/pages/home/home_notifier.h"
 #include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
@@ -19,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -26,53 +26,73 @@ namespace qzx {
 namespace finish_by_table {
 
 // The head of one order call in a table box: its delay colour, "#" and the call number, the time
-// it was placed and its elapsed-time chip. The colour follows the home shell's clock.
+// it was placed and its elapsed-time chip, painted; the colour and the chip follow the home
+// shell's clock through the rows' context.
 class OrderCallSectionHeader : public QWidget {
  public:
-  OrderCallSectionHeader(ProviderContainer& container, const OrderTimeModel& call) : time_(call.time) {
+  OrderCallSectionHeader(FinishLineContext* context, const OrderTimeModel& call)
+      : context_(context),
+        time_(call.time),
+        number_(QLatin1Char('#') + QString::number(call.timesOrder)),
+        clock_(call.time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))) {
     setObjectName(QStringLiteral("orderCallHeader"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(14), Responsive::w(6), Responsive::w(10), Responsive::w(6));
-    row->setSpacing(0);
-    number_ = new QLabel(QLatin1Char('#') + QString::number(call.timesOrder));
-    number_->setObjectName(QStringLiteral("orderCallNumber"));
-    AppTextStyle::apply(number_, AppTextStyle::bold(std::nullopt, 16));
-    row->addWidget(number_);
-    row->addStretch(1);
-    auto* clock = new QLabel(call.time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm")));
-    clock->setObjectName(QStringLiteral("orderCallTime"));
-    AppTextStyle::apply(clock, AppTextStyle::bold(std::nullopt, 15));
-    row->addWidget(clock);
-    row->addSpacing(Responsive::w(6));
-    chip_ = new BoxTimeDelayWidget(container, call.time);
-    row->addWidget(chip_);
-    if (container.exists(homeProvider)) {
-      container.watch(homeProvider.select(&HomeState::currentTime), this,
-                      [this](const std::optional<DateTime>& now) {
-                        delay_ = QColor::fromRgba(OrderTimeUtil::getColorDelayOrderTime(time_, now));
-                        update();
-                      });
-    } else {
-      delay_ = QColor::fromRgba(OrderTimeUtil::getColorDelayOrderTime(time_));
-    }
+    setAccessibleName(number_ + QLatin1Char(' ') + clock_);
+    if (context_) connect(context_, &FinishLineContext::changed, this, qOverload<>(&QWidget::update));
   }
-  QColor delayColor() const { return delay_; }
+  QString number() const { return number_; }
+  QString clock() const { return clock_; }
+  QSize sizeHint() const override { return {Responsive::w(260), Responsive::w(38)}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const std::optional<DateTime> now = context_ ? context_->reference() : std::nullopt;
+    if (!colourFor_ || *colourFor_ != now) {
+      // The wished serving time is read from the store at each call: once per tick here.
+      delay_ = QColor::fromRgba(OrderTimeUtil::getColorDelayOrderTime(time_, now));
+      colourFor_ = now;
+    }
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     QColor tint = delay_;
     tint.setAlphaF(0.15);
     painter.fillRect(rect(), tint);
     painter.fillRect(QRect(0, 0, Responsive::w(4), height()), QColor::fromRgba(AppColors::accent));
+
+    const QFont bold = AppTextStyle::font(AppTextStyle::bold(std::nullopt, 16));
+    const QFont chipFont = AppTextStyle::font(AppTextStyle::semiBold(Qt::white));
+    painter.setPen(QColor::fromRgba(AppTextStyle::defaultColor));
+    painter.setFont(bold);
+    painter.drawText(QRect(Responsive::w(14), 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, number_);
+
+    // Right: the time, a 6-wide gap and the elapsed-time chip.
+    const auto shown = BoxTimeDelayWidget::compute(time_, now.value_or(DateTime::now()),
+                                                   context_ ? context_->timeOfWish() : std::nullopt);
+    const QString chipText = QString::number(shown.value) + QLatin1Char('p');
+    const QFontMetrics chipMetrics(chipFont);
+    const int chipWidth = chipMetrics.horizontalAdvance(chipText) + Responsive::w(16);
+    const int chipHeight = chipMetrics.height() + Responsive::w(8);
+    const QRectF chip(width() - Responsive::w(10) - chipWidth, (height() - chipHeight) / 2.0, chipWidth, chipHeight);
+    QPainterPath chipShape;
+    chipShape.addRoundedRect(chip, Responsive::w(6), Responsive::w(6));
+    painter.fillPath(chipShape, QColor::fromRgba(shown.late ? AppColors::titleOrderTimeDelayColor
+                                                            : AppColors::titleOrderTimeNewColor));
+    painter.setFont(chipFont);
+    painter.setPen(Qt::white);
+    painter.drawText(chip, Qt::AlignCenter, chipText);
+    painter.setFont(AppTextStyle::font(AppTextStyle::bold(std::nullopt, 15)));
+    painter.setPen(QColor::fromRgba(AppTextStyle::defaultColor));
+    painter.drawText(QRect(0, 0, int(chip.left()) - Responsive::w(6), height()), Qt::AlignVCenter | Qt::AlignRight,
+                     clock_);
   }
 
  private:
+  QPointer<FinishLineContext> context_;
   DateTime time_;
+  QString number_;
+  QString clock_;
   QColor delay_;
-  QLabel* number_ = nullptr;
-  BoxTimeDelayWidget* chip_ = nullptr;
+  std::optional<std::optional<DateTime>> colourFor_;
 };
 
 // One table: the header (a tap selects what the stock covers, or deselects) and its order calls.
@@ -80,7 +100,7 @@ class FinishBoxTableWidget : public FinishBoxFrame {
  public:
   FinishBoxTableWidget(ProviderContainer& container, FinishLineContext* context, const FinishTableBox& box,
                        int width)
-      : FinishBoxFrame(header(container, context, box), list(container, context, box), width) {
+      : FinishBoxFrame(header(container, context, box), list(context, box), width) {
     setObjectName(QStringLiteral("FinishBoxTableWidget"));
   }
 
@@ -99,11 +119,11 @@ class FinishBoxTableWidget : public FinishBoxFrame {
   }
 
   // The order-call sections with their notes and line rows (the box's list of dishes).
-  static QWidget* list(ProviderContainer& container, FinishLineContext* context, const FinishTableBox& box) {
+  static QWidget* list(FinishLineContext* context, const FinishTableBox& box) {
     auto* rows = new FinishRowsList;
     rows->setObjectName(QStringLiteral("ListDishDataWidget"));
     for (const FinishTableBox::Section& section : box.sections) {
-      rows->column()->addWidget(new OrderCallSectionHeader(container, section.orderTime));
+      rows->column()->addWidget(new OrderCallSectionHeader(context, section.orderTime));
       if (!section.orderTime.notes.isEmpty()) {
         auto* note = new NoteOrderTimeWidget(section.orderTime.notes);
         auto* holder = new QWidget;
@@ -114,7 +134,7 @@ class FinishBoxTableWidget : public FinishBoxFrame {
       }
       bool first = true;
       for (const LineItemModel& line : section.lines) {
-        rows->addRow(new FinishLineItemWidget(container, context, line, FinishLineItemWidget::Mode::byTable), !first);
+        rows->addRow(new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byTable, !first));
         first = false;
       }
     }
@@ -153,10 +173,12 @@ VirtualScrollArea* FinishViewByTableWidget::boxes() const {
 }
 
 void FinishViewByTableWidget::setData(const QList<OrderTimeModel>& shown, const QList<KitchenDoneModel>& stock) {
+  previous_ = std::move(tables_);
   tables_ = FinishViewUtil::tableBoxes(shown);
   stock_ = stock;
   kitchenDone_->setStock(stock);
   showBoxes(true);
+  previous_.clear();
 }
 
 void FinishViewByTableWidget::setLayoutType(LayoutViewListType layout) {
@@ -175,8 +197,11 @@ void FinishViewByTableWidget::showBoxes(bool rebuild) {
   const bool fits = scroll && (horizontal ? qobject_cast<CustomListViewHorizontalOnlyWidget*>(scroll) != nullptr
                                           : qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr);
   if (fits) {
-    // Same list or grid: its scroll position stays.
-    if (rebuild) scroll->setItemCount(int(tables_.size()));
+    // Same list or grid: its scroll position stays, and so do the boxes whose table is unchanged
+    // (their rows follow the stock and the selection by themselves).
+    if (rebuild)
+      scroll->updateItems(int(tables_.size()),
+                          [this](int i) { return i < previous_.size() && previous_.at(i) == tables_.at(i); });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };

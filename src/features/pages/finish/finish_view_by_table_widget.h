@@ -41,6 +41,7 @@ class FinishViewByTableWidget : public QWidget {
   QPointer<FinishLineContext> context_;
   LayoutViewListType layout_;
   QList<FinishTableBox> tables_;
+  QList<FinishTableBox> previous_;  // while a new data value is drawn
   QList<KitchenDoneModel> stock_;
   int boxWidth_ = 300;
   SwitchBox* area_ = nullptr;

@@ -17,11 +17,13 @@ struct FinishTableBox {
   struct Section {
     OrderTimeModel orderTime;
     QList<LineItemModel> lines;
+    friend bool operator==(const Section&, const Section&) = default;
   };
   TableModel table;
   QList<Section> sections;
   // Every waiting line of the table, in order (what a tap on the header selects).
   QList<LineItemModel> lines;
+  friend bool operator==(const FinishTableBox&, const FinishTableBox&) = default;
 };
 
 // The cooked portions of one dish that wait in the kitchen, and what the open lines still need.
@@ -32,6 +34,7 @@ struct KitchenWaitingGroup {
   bool hasWaitingLine = false;          // a merged line of the dish exists
 
   qint64 surplus() const { return records.size() - need; }
+  friend bool operator==(const KitchenWaitingGroup&, const KitchenWaitingGroup&) = default;
 };
 
 class FinishViewUtil {

@@ -7,6 +7,7 @@
 #include "features/pages/finish/finish_box_parts.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/kitchen_waiting_dialogs.h"
+#include "features/pages/finish/kitchen_waiting_record_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
@@ -15,12 +16,9 @@
 #include "features/widgets/custom_grid_view_scrollbar.h"
 #include "features/widgets/custom_list_view_horizontal_only_widget.h"
 #include "features/widgets/filled_button.h"
-#include "features/widgets/icon_button.h"
-#include "features/widgets/item_quantity_widget.h"
 #include "features/widgets/switch_box.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -46,45 +44,6 @@ FilledButton* deleteButton(const QString& label) {
   return button;
 }
 
-// One cooked portion: its age, "Món bị huỷ" for a cancelled dish, and its own cancel button.
-class RecordRow : public QWidget {
- public:
-  RecordRow(const KitchenDoneDataModel& record, std::function<void(const KitchenDoneDataModel&)> remove)
-      : record_(record) {
-    setObjectName(QStringLiteral("kitchenWaitingRecord"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(10), Responsive::w(6), Responsive::w(4), Responsive::w(6));
-    row->setSpacing(Responsive::w(12));
-    row->addWidget(new ItemQuantityWidget(1));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    age_ = new QLabel;
-    age_->setObjectName(QStringLiteral("recordAge"));
-    AppTextStyle::apply(age_, AppTextStyle::medium(std::nullopt, 16));
-    texts->addWidget(age_);
-    if (record.type == 2) {
-      auto* cancelled = new QLabel(QStringLiteral("Món bị huỷ"));
-      cancelled->setObjectName(QStringLiteral("recordCancelled"));
-      AppTextStyle::apply(cancelled, AppTextStyle::semiBold(QColor::fromRgba(AppColors::orange)));
-      texts->addWidget(cancelled);
-    }
-    row->addLayout(texts, 1);
-    auto* clear = new IconButton(AppIcon::close, QColor::fromRgba(AppColors::red700), QStringLiteral("Huỷ phần này"));
-    clear->setObjectName(QStringLiteral("removeRecord"));
-    QObject::connect(clear, &QToolButton::clicked, this, [remove = std::move(remove), record] { remove(record); });
-    row->addWidget(clear);
-  }
-  // The age against the reference time, in whole minutes.
-  void setReference(const DateTime& reference) {
-    age_->setText(FinishViewUtil::decimal(FinishViewUtil::ageMinutes(record_.time, reference)) + QLatin1Char('p'));
-  }
-  const KitchenDoneDataModel& record() const { return record_; }
-
- private:
-  KitchenDoneDataModel record_;
-  QLabel* age_ = nullptr;
-};
-
 // One dish: its portions against the need, "Chọn huỷ" for several, and the portions in order.
 class KitchenWaitingBoxWidget : public FinishBoxFrame {
  public:
@@ -102,9 +61,10 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
     auto* rows = new FinishRowsList;
     bool first = true;
     for (const KitchenDoneDataModel& record : group_.records) {
-      auto* row = new RecordRow(record, [this](const KitchenDoneDataModel& r) { _onRemoveKitchenDone(r); });
+      auto* row = new KitchenWaitingRecordWidget(record, !first,
+                                                 [this](const KitchenDoneDataModel& r) { _onRemoveKitchenDone(r); });
       rows_ << row;
-      rows->addRow(row, !first);
+      rows->addRow(row);
       first = false;
     }
     rows->finish();
@@ -131,7 +91,7 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
   }
 
   void setReference(const DateTime& reference) {
-    for (RecordRow* row : rows_) row->setReference(reference);
+    for (KitchenWaitingRecordWidget* row : rows_) row->setReference(reference);
   }
 
   void _onRemoveKitchenDone(const KitchenDoneDataModel& record) {
@@ -154,7 +114,7 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
 
   ProviderContainer& container_;
   KitchenWaitingGroup group_;
-  QList<RecordRow*> rows_;
+  QList<KitchenWaitingRecordWidget*> rows_;
 };
 
 }  // namespace kitchen_waiting_view
@@ -202,8 +162,10 @@ VirtualScrollArea* KitchenWaitingWidget::boxes() const {
 
 void KitchenWaitingWidget::setData(const QList<OrderTimeModel>& orderTimes,
                                    const QList<KitchenDoneDataModel>& records) {
+  previous_ = std::move(groups_);
   groups_ = FinishViewUtil::kitchenWaitingGroups(orderTimes, records);
   present(true);
+  previous_.clear();
 }
 
 void KitchenWaitingWidget::setLayoutType(LayoutViewListType layout) {
@@ -223,7 +185,9 @@ void KitchenWaitingWidget::present(bool rebuild) {
   const bool fits = scroll && (grid ? qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr
                                     : qobject_cast<CustomListViewHorizontalOnlyWidget*>(scroll) != nullptr);
   if (fits) {
-    if (rebuild) scroll->setItemCount(count);
+    // The boxes of dishes whose portions and need are unchanged stay.
+    if (rebuild)
+      scroll->updateItems(count, [this](int i) { return i < previous_.size() && previous_.at(i) == groups_.at(i); });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };

@@ -41,6 +41,7 @@ class KitchenWaitingWidget : public QWidget {
   ProviderContainer& container_;
   LayoutViewListType layout_;
   QList<KitchenWaitingGroup> groups_;
+  QList<KitchenWaitingGroup> previous_;  // while a new data value is drawn
   int boxWidth_ = 300;
   QWidget* empty_ = nullptr;
   QWidget* content_ = nullptr;
