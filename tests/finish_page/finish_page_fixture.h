@@ -53,7 +53,7 @@ struct ReturnPageSetup {
 };
 
 class FinishPageTest : public WidgetTest {
- protected:
+ public:
   void SetUp() override {
     WidgetTest::SetUp();
     server = std::make_unique<FakePosServer>();
@@ -152,7 +152,6 @@ class FinishPageTest : public WidgetTest {
     return qobject_cast<V*>(body()->view());
   }
 
- public:
   // The built boxes of a list or grid, by index, in index order.
   static QList<QWidget*> builtBoxes(VirtualScrollArea* area) {
     QList<QWidget*> out;
@@ -177,7 +176,6 @@ class FinishPageTest : public WidgetTest {
     return out;
   }
 
- protected:
   // The notice shown now ("Thành công!", "Không đủ số lượng"), empty when none.
   QString notice() {
     QWidget* current = NoticeOverlay::of(shell)->current();

@@ -22,6 +22,12 @@ namespace {
 
 FinishRailEntry* railEntry(BodyFinishWidget* body, FinishViewType view) { return body->rail()->entry(view); }
 
+LineItemModel cancelRequest(qint64 id, qint64 dishId, const QString& name) {
+  LineItemModel l = FinishPageTest::line(id, dishId, name, 1, 3);
+  l.cancel = true;
+  return l;
+}
+
 QStringList tableNames(const QList<FinishTableBox>& boxes) {
   QStringList out;
   for (const auto& box : boxes) out << box.table.name;
@@ -145,7 +151,9 @@ TEST_F(FinishPageTest, TheAvailabilityRuleSeenFromTheScreen) {
          call(1602, t2, 25, {line(2, 101, QStringLiteral("Phở bò tái"), 2)}),
          call(1603, t3, 20,
               {line(3, 115, QStringLiteral("Nem rán"), 3), line(4, 115, QStringLiteral("Nem rán"), 1),
-               line(5, 115, QStringLiteral("Nem rán"), 1), line(6, 108, QStringLiteral("Mực chiên giòn"), 2)})},
+               line(5, 115, QStringLiteral("Nem rán"), 1), line(6, 108, QStringLiteral("Mực chiên giòn"), 2)}),
+         // A waiter's cancel request that the kitchen had already started.
+         call(1604, table(4, QStringLiteral("Bàn 4")), 15, {cancelRequest(7, 108, QStringLiteral("Mực chiên giòn"))})},
         {cooked(9101, 101, QStringLiteral("Phở bò tái"), 5), cooked(9102, 101, QStringLiteral("Phở bò tái"), 4),
          cooked(9103, 101, QStringLiteral("Phở bò tái"), 3), cooked(9104, 115, QStringLiteral("Nem rán"), 3),
          cooked(9105, 115, QStringLiteral("Nem rán"), 2)});
@@ -156,6 +164,8 @@ TEST_F(FinishPageTest, TheAvailabilityRuleSeenFromTheScreen) {
   QWidget* second = boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 2"));
   QWidget* third = boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 3"));
   ASSERT_TRUE(first && second && third);
+  EXPECT_EQ(tableNames(byTable->tables()), (QStringList{"Bàn 1", "Bàn 2", "Bàn 3"}))
+      << "a table with only a cancel request has nothing to return";
   FinishLineItemWidget* a = rowsOf(first).at(0);
   FinishLineItemWidget* b = rowsOf(second).at(0);
   EXPECT_EQ(a->leadingText(), QStringLiteral("2/2"));
@@ -213,6 +223,9 @@ TEST_F(FinishPageTest, TheAvailabilityRuleSeenFromTheScreen) {
   EXPECT_EQ(headerOf(pho)->chip(), QStringLiteral("3/4"));
   EXPECT_EQ(readRows(pho), (QStringList{"Bàn Bàn 1 (#1) 2/2", "Bàn Bàn 2 (#1) 1/2"}));
   EXPECT_TRUE(rowsOf(pho).at(0)->isLineSelected());
+  EXPECT_EQ(readRows(boxTitled(byDish->boxes(), QStringLiteral("Mực chiên giòn"))),
+            (QStringList{"Bàn Bàn 3 (#1) 0/2", "Bàn Bàn 4 (#1) 0/1"}))
+      << "by dish, a cancel request with a cooking status is still a line";
   saveScreenshot(&frame(), QStringLiteral("finish_by_dish_selection"));
 }
 
