@@ -34,13 +34,9 @@ QString edgeBarStyle(Qt::Orientation orientation) {
 
 }  // namespace
 
-QString scrollBarName(Qt::Orientation orientation) {
-  return orientation == Qt::Vertical ? QStringLiteral("Cuộn dọc") : QStringLiteral("Cuộn ngang");
-}
-
 void nameScrollBars(QAbstractScrollArea* area) {
-  area->verticalScrollBar()->setAccessibleName(scrollBarName(Qt::Vertical));
-  area->horizontalScrollBar()->setAccessibleName(scrollBarName(Qt::Horizontal));
+  area->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+  area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
 }
 
 QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName) {
@@ -75,7 +71,7 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
 
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
-  edge_->setAccessibleName(scrollBarName(orientation));
+  edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
   edge_->setStyleSheet(edgeBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
@@ -108,6 +104,22 @@ void VirtualScrollArea::itemsResized() { relayout(); }
 
 void VirtualScrollArea::rebuildItems() {
   dropAll();
+  relayout();
+}
+
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int index)>& keep) {
+  count_ = qMax(0, count);
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->second && it->first < count_ && keep(it->first)) {
+      ++it;
+      continue;
+    }
+    if (QWidget* item = it->second.data()) {
+      item->hide();
+      item->deleteLater();
+    }
+    it = items_.erase(it);
+  }
   relayout();
 }
 

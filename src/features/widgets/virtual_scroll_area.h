@@ -25,6 +25,9 @@ class VirtualScrollArea : public QAbstractScrollArea {
   void setItemBuilder(ItemBuilder builder);
   // Drops every built item and builds those in view again (after the data behind them changed).
   void rebuildItems();
+  // A new item count after a change to some items only: the built items that `keep` accepts stay
+  // as they are, the others are built again.
+  void updateItems(int count, const std::function<bool(int index)>& keep);
   // Lays the built items out again after their sizes changed, keeping them.
   virtual void itemsResized();
 
@@ -69,9 +72,7 @@ class VirtualScrollArea : public QAbstractScrollArea {
   bool layingOut_ = false;
 };
 
-// What an accessibility client reads for a scroll bar of that direction.
-QString scrollBarName(Qt::Orientation orientation);
-// Gives the area's own scroll bars their names.
+// Gives the area's own scroll bars their name.
 void nameScrollBars(QAbstractScrollArea* area);
 // A frameless scroll area that sizes the content to its width and scrolls it downwards.
 QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName);

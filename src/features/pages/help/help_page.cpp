@@ -298,7 +298,7 @@ QWidget* helpPrinterStrip() {
                           .arg(helpColor(AppColors::primary).name(), helpColor(AppColors::green700).name()));
   AppTextStyle::apply(list, AppTextStyle::medium(Qt::white, 15));
   row->addWidget(list);
-  row->addWidget(new IconLabel(AppIcon::arrowDropDown, Qt::white, 22));
+  row->addWidget(new IconLabel(AppIcon::chevronDown, Qt::white, 20));
   return strip;
 }
 
