@@ -359,7 +359,9 @@ TEST(RecorderMaskTest, AKeyIsMaskedHoweverItIsWrittenAndOtherAnswersPassUnchange
     SCOPED_TRACE(c.what);
     const QString out = maskJsonKeys(c.body, {"token"});
     EXPECT_EQ(out.contains(QStringLiteral("abc")), !c.masked);
-    if (!c.masked) EXPECT_EQ(out, c.body);
+    if (!c.masked) {
+      EXPECT_EQ(out, c.body);
+    }
   }
 }
 

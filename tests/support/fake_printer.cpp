@@ -53,8 +53,8 @@ FakePrinter::~FakePrinter() {
 }
 
 void FakePrinter::setMode(Mode mode) {
-  const auto takes = [](Mode m) { return m == Mode::accept || m == Mode::drop || m == Mode::dropMidTicket; };
-  if (!takes(mode_) || !takes(mode)) qFatal("FakePrinter: only accept, drop and dropMidTicket switch");
+  const auto connecting = [](Mode m) { return m == Mode::accept || m == Mode::drop || m == Mode::dropMidTicket; };
+  if (!connecting(mode_) || !connecting(mode)) qFatal("FakePrinter can switch only between accept and drop modes");
   mode_ = mode;
 }
 

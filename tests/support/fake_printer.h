@@ -36,13 +36,12 @@ class FakePrinter : public QObject {
   explicit FakePrinter(QString host = QStringLiteral("127.0.0.2"), Mode mode = Mode::accept);
   ~FakePrinter() override;
 
-  // Between the modes that take connections (accept, drop, dropMidTicket): the printer breaks or
-  // is mended while a test runs, on the same address.
-  void setMode(Mode mode);
-
   QString host() const { return host_; }
   quint16 port() const { return port_; }
   Mode mode() const { return mode_; }
+  // Switches between accept, drop and dropMidTicket for the connections still to come (a printer
+  // that falls over and is back after a while).
+  void setMode(Mode mode);
   // The printer as the order lines name it.
   PrinterModel printer(const QString& name = QStringLiteral("Bep")) const;
 

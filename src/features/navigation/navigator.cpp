@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <utility>
 
 namespace qzx {
@@ -49,8 +48,8 @@ QPointer<Navigator>& rootNavigator() {
 // dialog paints the barrier that swallows taps around the centred content.
 class RouteFrame : public QWidget {
  public:
-  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, std::function<void()> barrierTap = {})
-      : QWidget(parent), kind_(kind), content_(content), barrierTap_(std::move(barrierTap)) {
+  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, bool barrierDismissible = false)
+      : QWidget(parent), kind_(kind), content_(content), barrierDismissible_(barrierDismissible) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (kind == RouteKind::page) {
@@ -72,17 +71,13 @@ class RouteFrame : public QWidget {
     }
     painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
-  // A tap on the barrier closes nothing, unless the route says it does.
+  // A tap on the barrier closes nothing, unless the route asked for it.
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
-    pressedOnBarrier_ = onBarrier(event->position().toPoint());
+    if (!barrierDismissible_ || !content_ || content_->geometry().contains(event->position().toPoint())) return;
+    if (auto* navigator = qobject_cast<Navigator*>(parentWidget())) navigator->closeRoute(content_);
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    event->accept();
-    const bool tap = pressedOnBarrier_ && onBarrier(event->position().toPoint());
-    pressedOnBarrier_ = false;
-    if (tap && barrierTap_) barrierTap_();
-  }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
   bool focusNextPrevChild(bool next) override {
@@ -108,14 +103,9 @@ class RouteFrame : public QWidget {
   }
 
  private:
-  bool onBarrier(QPoint at) const {
-    return kind_ != RouteKind::page && !(content_ && content_->geometry().contains(at));
-  }
-
   RouteKind kind_;
   QPointer<QWidget> content_;
-  std::function<void()> barrierTap_;
-  bool pressedOnBarrier_ = false;
+  bool barrierDismissible_;
 };
 
 }  // namespace
@@ -185,14 +175,7 @@ std::shared_ptr<Navigator::Completion> Navigator::addRoute(RouteSpec request) {
   }
   Route route;
   if (!routes_.empty()) route.focusBeforeCover = QApplication::focusWidget();
-  std::function<void()> barrierTap;
-  if (request.closesOnBarrierTap && request.kind == RouteKind::dialog) {
-    barrierTap = [this, content = QPointer<QWidget>(request.content)] {
-      // Later: the tap's own event must not reach a frame that is already gone.
-      QMetaObject::invokeMethod(this, [this, content] { closeRoute(content); }, Qt::QueuedConnection);
-    };
-  }
-  auto* frame = new RouteFrame(request.content, request.kind, this, std::move(barrierTap));
+  auto* frame = new RouteFrame(request.content, request.kind, this, request.barrierDismissible);
   frame->setGeometry(rect());
   frame->show();
   frame->raise();

@@ -45,8 +45,24 @@ enum class AppIcon {
   // Icons of the kitchen and dish-control pages:
 
   // Icons of the return page:
+  diningTable,
+  wavingHand,
+  deleteBin,
+  chevronDown,
 
   // Icons of the settings, help and update screens:
+  notificationBell,
+  agenda,
+  printOutline,
+  palette,
+  musicNote,
+  play,
+  commandKey,
+  checkCircleOutline,
+  checkCircleFilled,
+  deviceLink,
+  shieldCheck,
+  error,
 
 };
 

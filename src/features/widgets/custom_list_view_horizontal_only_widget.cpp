@@ -30,6 +30,12 @@ int CustomListViewHorizontalOnlyWidget::widthOf(int index, int estimate) const {
   return w > 0 ? w : estimate;
 }
 
+void CustomListViewHorizontalOnlyWidget::itemsResized() {
+  widths_.assign(std::size_t(count_), 0);
+  updateGeometry();
+  relayout();
+}
+
 int CustomListViewHorizontalOnlyWidget::contentWidth() const {
   // The estimate once, not once an item: long lists are laid out at every scroll step.
   const int estimate = estimatedWidth();

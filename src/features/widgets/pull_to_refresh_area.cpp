@@ -2,34 +2,87 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/responsive.h"
-#include "features/widgets/circular_progress_indicator.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace qzx {
 
-namespace {
-constexpr double kSpinnerUnits = 25;  // a stroke of about 2.5
-constexpr double kRestUnits = 40;     // where the spinner waits while the reload runs
-}  // namespace
+namespace pull_to_refresh {
+constexpr double kThreshold = 80;   // units of pull that start a refresh
+constexpr double kSlop = 10;        // units before a drag counts as a pull
+constexpr double kBubble = 40;
+constexpr double kStroke = 2.5;
+}  // namespace pull_to_refresh
 
-PullToRefreshArea::PullToRefreshArea(std::function<void()> onRefresh, QWidget* parent)
-    : QWidget(parent), onRefresh_(std::move(onRefresh)) {
+// The round indicator: an arc that grows with the pull, then turns while the refresh runs.
+class PullToRefreshArea::Indicator : public QWidget {
+ public:
+  explicit Indicator(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("refreshIndicator"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int side = Responsive::w(pull_to_refresh::kBubble);
+    setFixedSize(side, side);
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      angle_ = (angle_ + 8) % 360;
+      update();
+    });
+    hide();
+  }
+  void setProgress(qreal progress) {
+    progress_ = qBound<qreal>(0, progress, 1);
+    update();
+  }
+  void setSpinning(bool spinning) {
+    if (spinning)
+      timer_.start();
+    else
+      timer_.stop();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bubble = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(QColor::fromRgba(AppColors::outline), 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(bubble);
+    const qreal stroke = Responsive::w(pull_to_refresh::kStroke);
+    const qreal inset = width() * 0.28;
+    const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    painter.setPen(QPen(QColor::fromRgba(AppColors::primary), qMax<qreal>(1.5, stroke), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    if (timer_.isActive())
+      painter.drawArc(ring, -angle_ * 16, 270 * 16);
+    else
+      painter.drawArc(ring, 90 * 16, -int(progress_ * 300) * 16);
+  }
+
+ private:
+  QTimer timer_;
+  qreal progress_ = 0;
+  int angle_ = 0;
+};
+
+PullToRefreshArea::PullToRefreshArea(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PullToRefreshArea"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  spinner_ = new CircularProgressIndicator(kSpinnerUnits, QColor::fromRgba(AppColors::primary), this);
-  spinner_->setObjectName(QStringLiteral("pullSpinner"));
-  spinner_->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  indicator_ = new Indicator(this);
   qApp->installEventFilter(this);
 }
 
 PullToRefreshArea::~PullToRefreshArea() { qApp->removeEventFilter(this); }
+
+int PullToRefreshArea::threshold() { return Responsive::w(pull_to_refresh::kThreshold); }
 
 void PullToRefreshArea::setContent(QWidget* content) {
   if (content_ == content) return;
@@ -43,31 +96,24 @@ void PullToRefreshArea::setContent(QWidget* content) {
     layout()->addWidget(content);
     content->show();
   }
-  spinner_->raise();
+  indicator_->raise();
 }
 
 void PullToRefreshArea::endRefresh() {
   if (!refreshing_) return;
   refreshing_ = false;
-  spinner_->hide();
+  indicator_->setSpinning(false);
+  indicator_->hide();
 }
 
-void PullToRefreshArea::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (spinner_->isVisible()) placeSpinner(spinner_->y() + spinner_->height());
-}
-
-void PullToRefreshArea::placeSpinner(int pulled) {
-  const QSize size = spinner_->sizeHint();
-  const int bottom = qMin(pulled, Responsive::w(kThresholdUnits));
-  spinner_->setGeometry((width() - size.width()) / 2, qMax(0, bottom - size.height()), size.width(), size.height());
-  spinner_->show();
-  spinner_->raise();
-}
-
-// A pull that begins on a list scrolled down scrolls that list instead.
-bool PullToRefreshArea::startsPull(QWidget* target) const {
-  for (QWidget* w = target; w && w != this; w = w->parentWidget()) {
+bool PullToRefreshArea::startsAtTop(const QPointF& globalPos) const {
+  if (!isVisible() || !rect().contains(mapFromGlobal(globalPos).toPoint())) return false;
+  // The topmost widget there must be ours: not a dialog or a notice laid over the area.
+  QWidget* top = window();
+  QWidget* under = top->childAt(top->mapFromGlobal(globalPos).toPoint());
+  if (under != this && !isAncestorOf(under)) return false;
+  // A column scrolled away from its top scrolls back first.
+  for (QWidget* w = under; w && w != this; w = w->parentWidget()) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
       if (area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum()) return false;
     }
@@ -75,50 +121,79 @@ bool PullToRefreshArea::startsPull(QWidget* target) const {
   return true;
 }
 
+void PullToRefreshArea::press(const QPointF& globalPos) {
+  tracking_ = !refreshing_ && startsAtTop(globalPos);
+  pulling_ = false;
+  pulled_ = 0;
+  start_ = globalPos;
+}
+
+void PullToRefreshArea::move(const QPointF& globalPos) {
+  if (!tracking_) return;
+  const QPointF delta = globalPos - start_;
+  if (!pulling_) {
+    if (std::abs(delta.x()) > Responsive::w(pull_to_refresh::kSlop) && std::abs(delta.x()) > delta.y()) {
+      tracking_ = false;  // a sideways drag scrolls the list instead
+      return;
+    }
+    if (delta.y() < Responsive::w(pull_to_refresh::kSlop)) return;
+    pulling_ = true;
+    indicator_->show();
+    indicator_->raise();
+  }
+  pulled_ = qMax<qreal>(0, delta.y());
+  indicator_->setProgress(pulled_ / threshold());
+  placeIndicator();
+}
+
+void PullToRefreshArea::release() {
+  const bool start = tracking_ && pulling_ && pulled_ >= threshold();
+  tracking_ = false;
+  pulling_ = false;
+  pulled_ = 0;
+  if (!start) {
+    if (!refreshing_) indicator_->hide();
+    return;
+  }
+  refreshing_ = true;
+  indicator_->setSpinning(true);
+  placeIndicator();
+  emit refreshRequested();
+  if (onRefresh_) onRefresh_();
+}
+
+void PullToRefreshArea::placeIndicator() {
+  const int travel = refreshing_ ? Responsive::w(pull_to_refresh::kThreshold) / 2
+                                 : int(qMin<qreal>(pulled_, threshold()) / 2);
+  indicator_->move((width() - indicator_->width()) / 2, travel);
+}
+
+void PullToRefreshArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeIndicator();
+}
+
 bool PullToRefreshArea::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-    return QWidget::eventFilter(watched, event);
-  auto* widget = qobject_cast<QWidget*>(watched);
+    return QObject::eventFilter(watched, event);
+  const bool ours = (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))) ||
+                    (window()->windowHandle() && watched == window()->windowHandle());
+  if (!ours) return QObject::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
-  if (!widget || !isVisible()) return false;
-  const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
-
-  if (type == QEvent::MouseButtonPress) {
-    // Only the first delivery of a press counts (it travels up through the parents).
-    if (mouse->button() != Qt::LeftButton || mouse->timestamp() == pressTime_) return false;
-    pressTime_ = mouse->timestamp();
-    tracking_ = false;
-    if (!rect().contains(at) || !(widget == this || isAncestorOf(widget)) || widget->window() != window()) return false;
-    tracking_ = !refreshing_ && startsPull(widget);
-    pulling_ = false;
-    pressTarget_ = widget;
-    pressAt_ = at;
-    return false;
-  }
-  if (!tracking_) return false;
-  const QPoint moved = at - pressAt_;
-  if (type == QEvent::MouseMove) {
-    if (!(mouse->buttons() & Qt::LeftButton)) return false;
-    if (!pulling_ && moved.y() > Responsive::w(12) && moved.y() > 2 * qAbs(moved.x())) pulling_ = true;
-    if (pulling_) placeSpinner(qMax(0, moved.y()) / 2 + Responsive::w(kSpinnerUnits));
-    return false;
-  }
-  // Release: the first delivery ends the gesture.
-  tracking_ = false;
-  if (!pulling_) return false;
-  pulling_ = false;
-  // A pull is no tap: the control it began on lets go without a click.
-  for (QWidget* w = pressTarget_; w && w != this; w = w->parentWidget())
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setDown(false);
-  if (moved.y() / 2 + Responsive::w(kSpinnerUnits) >= Responsive::w(kThresholdUnits)) {
-    refreshing_ = true;
-    placeSpinner(Responsive::w(kRestUnits + kSpinnerUnits));
-    if (onRefresh_) onRefresh_();
-  } else {
-    spinner_->hide();
-  }
-  return true;
+  // A window's event travels on to the widget under it: count it once.
+  if (mouse->timestamp() == lastTimestamp_ && int(type) == lastType_ && mouse->globalPosition() == lastGlobal_)
+    return QObject::eventFilter(watched, event);
+  lastTimestamp_ = mouse->timestamp();
+  lastType_ = int(type);
+  lastGlobal_ = mouse->globalPosition();
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+    press(mouse->globalPosition());
+  else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
+    move(mouse->globalPosition());
+  else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+    release();
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace qzx

@@ -1,49 +1,62 @@
 #pragma once
 
-#include <QPoint>
+// A pull-to-refresh area: pulling the content down by more than threshold() (with the press on
+// content that is scrolled to its top) asks for a refresh, and a turning indicator shows at the
+// top until the owner ends it. Works with a mouse, a pen or a finger, over any content.
+
 #include <QPointer>
+#include <QPointF>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 namespace qzx {
 
-class CircularProgressIndicator;
-
-// Holds content that a pull downwards reloads: press inside, drag down far enough (while no
-// vertical list under the press is scrolled away from its top) and let go. A spinner follows the
-// pull and stays, turning, until endRefresh(). The drag does not also count as a tap.
 class PullToRefreshArea : public QWidget {
   Q_OBJECT
  public:
-  explicit PullToRefreshArea(std::function<void()> onRefresh, QWidget* parent = nullptr);
+  explicit PullToRefreshArea(QWidget* parent = nullptr);
   ~PullToRefreshArea() override;
 
+  // Takes the content over; the previous one goes.
   void setContent(QWidget* content);
   QWidget* content() const { return content_; }
-  // The reload has answered: the spinner goes.
+  void setOnRefresh(std::function<void()> onRefresh) { onRefresh_ = std::move(onRefresh); }
+  // The refresh has ended: the indicator goes.
   void endRefresh();
   bool isRefreshing() const { return refreshing_; }
-  // How far (in units) a pull must go to reload.
-  static constexpr double kThresholdUnits = 90;
+  // How far (pixels) the content is pulled now; 0 when not.
+  int pulled() const { return int(pulled_); }
+  static int threshold();
+
+ signals:
+  void refreshRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool startsPull(QWidget* target) const;
-  void placeSpinner(int pulled);
+  class Indicator;
+  bool startsAtTop(const QPointF& globalPos) const;
+  void press(const QPointF& globalPos);
+  void move(const QPointF& globalPos);
+  void release();
+  void placeIndicator();
 
-  std::function<void()> onRefresh_;
   QPointer<QWidget> content_;
-  CircularProgressIndicator* spinner_ = nullptr;
-  QPointer<QWidget> pressTarget_;
-  QPoint pressAt_;
-  quint64 pressTime_ = 0;
+  Indicator* indicator_ = nullptr;
+  std::function<void()> onRefresh_;
   bool tracking_ = false;
   bool pulling_ = false;
   bool refreshing_ = false;
+  QPointF start_;
+  qreal pulled_ = 0;
+  // The last mouse event seen, so one that reaches both the window and a widget counts once.
+  quint64 lastTimestamp_ = 0;
+  int lastType_ = 0;
+  QPointF lastGlobal_;
 };
 
 }  // namespace qzx

@@ -4,6 +4,7 @@
 #include "features/theme/responsive.h"
 
 #include <QHash>
+#include <QScrollArea>
 #include <QScroller>
 #include <QScrollerProperties>
 
@@ -33,6 +34,22 @@ QString edgeBarStyle(Qt::Orientation orientation) {
 }
 
 }  // namespace
+
+void nameScrollBars(QAbstractScrollArea* area) {
+  area->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+  area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+}
+
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName) {
+  auto* area = new QScrollArea;
+  area->setObjectName(objectName);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setWidget(content);
+  nameScrollBars(area);
+  return area;
+}
 
 void enableDragScrolling(QAbstractScrollArea* area) {
   QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
@@ -84,19 +101,39 @@ void VirtualScrollArea::setItemBuilder(ItemBuilder builder) {
   rebuildItems();
 }
 
+void VirtualScrollArea::itemsResized() { relayout(); }
+
 void VirtualScrollArea::rebuildItems() {
   dropAll();
   relayout();
 }
 
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int index)>& keep) {
+  count_ = qMax(0, count);
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->second && it->first < count_ && keep(it->first)) {
+      ++it;
+      continue;
+    }
+    if (QWidget* item = it->second.data()) {
+      item->hide();
+      item->deleteLater();
+    }
+    itemKeys_.erase(it->first);
+    it = items_.erase(it);
+  }
+  relayout();
+}
+
 void VirtualScrollArea::setItemKey(ItemKey key) { key_ = std::move(key); }
 
-void VirtualScrollArea::updateItems(int count, const ItemReuse& reuse) {
-  count_ = qMax(0, count);
+void VirtualScrollArea::updateItemsByKey(int count, const ItemReuse& reuse) {
   if (!key_) {
+    count_ = qMax(0, count);
     rebuildItems();
     return;
   }
+  count_ = qMax(0, count);
   QHash<qint64, int> newIndex;
   newIndex.reserve(count_);
   for (int j = 0; j < count_; ++j) newIndex.insert(key_(j), j);

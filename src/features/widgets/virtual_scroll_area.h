@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+class QScrollArea;
+
 namespace qzx {
 
 class VirtualScrollArea : public QAbstractScrollArea {
@@ -23,16 +25,21 @@ class VirtualScrollArea : public QAbstractScrollArea {
   void setItemBuilder(ItemBuilder builder);
   // Drops every built item and builds those in view again (after the data behind them changed).
   void rebuildItems();
+  // A new item count after a change to some items only: the built items that `keep` accepts stay
+  // as they are, the others are built again.
+  void updateItems(int count, const std::function<bool(int index)>& keep);
+  // Lays the built items out again after their sizes changed, keeping them.
+  virtual void itemsResized();
 
   // Which item an index shows, so that built items can follow their data to new indexes.
   using ItemKey = std::function<qint64(int index)>;
   void setItemKey(ItemKey key);
-  // Changes the items to `count` without building afresh what is built: an item whose key the new
-  // items still hold moves to that item's index and is handed to `reuse`, which brings it up to
-  // date (answering false has it built anew). Items whose key is gone are dropped. Without a key
-  // this is rebuildItems. Keys must be unique.
+  // Like updateItems, for items that move: a built item whose key the new items still hold moves
+  // to that item's index and is handed to `reuse`, which brings it up to date (answering false
+  // has it built anew). Items whose key is gone are dropped. Without a key this is rebuildItems.
+  // Keys must be unique.
   using ItemReuse = std::function<bool(int index, QWidget* item)>;
-  void updateItems(int count, const ItemReuse& reuse);
+  void updateItemsByKey(int count, const ItemReuse& reuse);
 
   // The items built now, by index.
   QList<int> builtIndexes() const;
@@ -76,6 +83,11 @@ class VirtualScrollArea : public QAbstractScrollArea {
   int buildCount_ = 0;
   bool layingOut_ = false;
 };
+
+// Gives the area's own scroll bars their name.
+void nameScrollBars(QAbstractScrollArea* area);
+// A frameless scroll area that sizes the content to its width and scrolls it downwards.
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName);
 
 // Lets the user drag the content with the mouse, a pen or a finger.
 void enableDragScrolling(QAbstractScrollArea* area);

@@ -60,7 +60,7 @@ void DashboardBoxesView::present(Shape shape, LayoutViewListType layout) {
   }
   const double boxSize = look_->boxSizeView;
   if (shape_ == Shape::boxes && area_ && layout == layout_ && boxSize == boxSize_) {
-    area_->updateItems(boxCount(), [this](int index, QWidget* item) {
+    area_->updateItemsByKey(boxCount(), [this](int index, QWidget* item) {
       auto* box = qobject_cast<DashboardBox*>(item);
       return box && updateBox(index, box);
     });

@@ -232,7 +232,8 @@ void DashboardPage::redraw() {
 
 void DashboardPage::buildContent() {
   ProviderContainer* source = &container_;
-  auto* pull = new PullToRefreshArea([source] { source->refresh(orderTimeForDashboardAndFinishProvider); });
+  auto* pull = new PullToRefreshArea;
+  pull->setOnRefresh([source] { source->refresh(orderTimeForDashboardAndFinishProvider); });
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);

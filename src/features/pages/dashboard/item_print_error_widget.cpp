@@ -128,7 +128,7 @@ QCoro::Task<> ItemPrintErrorWidget::openReprint() {
   });
   card->addBody(body);
   RouteSpec route{card, RouteKind::dialog};
-  route.closesOnBarrierTap = true;
+  route.barrierDismissible = true;
   const QVariant answer = co_await pushRoute(page, route);
   if (!page || answer.metaType() != QMetaType::fromType<QList<LineItemModel>>()) co_return;
   const QList<LineItemModel> selected = answer.value<QList<LineItemModel>>();
