@@ -121,16 +121,16 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   auto* items = new QVBoxLayout(top);
   items->setContentsMargins(0, Responsive::w(8), 0, Responsive::w(8));
   items->setSpacing(Responsive::w(2));
-  struct Spec {
+  struct RailItem {
     AppIcon glyph;
     const char* label;
   };
-  const Spec specs[] = {{AppIcon::barChart, "Lượt gọi"},
+  const RailItem railItems[] = {{AppIcon::barChart, "Lượt gọi"},
                         {AppIcon::tag, "Món"},
                         {AppIcon::table, "Bàn"},
                         {AppIcon::cancelCircle, "Huỷ món"}};
   for (int position = 0; position < 4; ++position) {
-    auto* entry = new DashboardRailEntry(specs[position].glyph, QString::fromUtf8(specs[position].label), viewAt(position));
+    auto* entry = new DashboardRailEntry(railItems[position].glyph, QString::fromUtf8(railItems[position].label), viewAt(position));
     entry->setAccessibleName(entry->text());
     connect(entry, &QAbstractButton::clicked, this,
             [this, position] { host_.holder().changeViewType(viewAt(position)); });
