@@ -7,13 +7,16 @@
 #include "features/dialogs/print_retry_question.h"
 #include "utils/app_printer/app_printer_common.h"
 #include "utils/date_time_utils.h"
+#include "utils/line_selection.h"
 #include "models/line_item_ids_api_utils.h"
 #include "utils/order_time_util.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace qzx {
 
@@ -39,6 +42,72 @@ void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel
     if (it != records.end()) records.erase(it);
   }
 }
+
+// The selection records while many lines are selected or deselected in one go: appended, or the
+// first record of a line (by its id) dropped, without shifting the others.
+class FinishSelectionRecords {
+ public:
+  FinishSelectionRecords(const QList<KitchenDoneModel>& records, qsizetype appending) : given_(records) {
+    slots_.reserve(static_cast<std::size_t>(given_.size() + appending));
+    appended_.reserve(appending);
+    byLine_.reserve(given_.size() + appending);
+    for (qsizetype i = 0; i < given_.size(); ++i) hold(given_.at(i), false, i);
+  }
+
+  void append(const KitchenDoneModel& record) {
+    appended_.append(record);
+    hold(record, true, appended_.size() - 1);
+  }
+  void removeFirstOf(qint64 lineId) {
+    const auto it = byLine_.find(lineId);
+    if (it == byLine_.end() || it->first < 0) return;
+    Slot& s = slots_[static_cast<std::size_t>(it->first)];
+    s.held = false;
+    it->first = s.nextOfLine;
+    ++released_;
+  }
+  QList<KitchenDoneModel> records() const {
+    if (released_ == 0 && appended_.isEmpty()) return given_;
+    QList<KitchenDoneModel> out;
+    out.reserve(static_cast<qsizetype>(slots_.size()) - released_);
+    for (const Slot& s : slots_)
+      if (s.held) out.append(s.appended ? appended_.at(s.index) : given_.at(s.index));
+    return out;
+  }
+
+ private:
+  // A line's records are chained in order; only the first of them is ever dropped.
+  struct Slot {
+    bool appended;
+    qsizetype index;
+    qsizetype nextOfLine;
+    bool held;
+  };
+  struct Chain {
+    qsizetype first;
+    qsizetype last;
+  };
+  void hold(const KitchenDoneModel& record, bool appended, qsizetype index) {
+    const auto slot = static_cast<qsizetype>(slots_.size());
+    slots_.push_back(Slot{appended, index, -1, true});
+    if (!record.forLineItemId) return;
+    const auto chain = byLine_.find(*record.forLineItemId);
+    if (chain == byLine_.end()) {
+      byLine_.insert(*record.forLineItemId, Chain{slot, slot});
+    } else if (chain->first < 0) {
+      *chain = Chain{slot, slot};
+    } else {
+      slots_[static_cast<std::size_t>(chain->last)].nextOfLine = slot;
+      chain->last = slot;
+    }
+  }
+
+  QList<KitchenDoneModel> given_;
+  QList<KitchenDoneModel> appended_;
+  std::vector<Slot> slots_;
+  qsizetype released_ = 0;
+  QHash<qint64, Chain> byLine_;
+};
 
 qint64 takenOf(qint64 dishId, const QList<LineItemModel>& selected) {
   qint64 taken = 0;
@@ -210,7 +279,9 @@ void FinishNotifier::publishError(FinishEvent event, QString message) {
 
 bool FinishNotifier::_checkItemInItemSelecting(const QList<LineItemModel>& lines) const {
   const auto& selected = state().lineItemSelects;
-  return std::any_of(lines.cbegin(), lines.cend(), [&](const LineItemModel& l) { return selected.contains(l); });
+  if (lines.size() == 1) return selected.contains(lines.first());
+  const std::vector<bool> found = lineItemsFoundIn(lines, selected);
+  return std::find(found.cbegin(), found.cend(), true) != found.cend();
 }
 
 void FinishNotifier::failSelection(const QString& action, const QString& errorText) {
@@ -249,20 +320,42 @@ void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
   try {
     updateEvent(FinishEvent::normal);
     if (_checkItemInItemSelecting(lines)) {
-      const QList<qint64> ids = idsOf(lines);
+      const QList<qint64> given = idsOf(lines);
+      const QSet<qint64> ids(given.cbegin(), given.cend());
       update([&](FinishState& s) {
-        s.lineItemSelects.removeIf([&](const LineItemModel& l) { return ids.contains(l.id); });
+        // Built anew: removing from the shared list would copy every line first.
+        QList<LineItemModel> kept;
+        for (const auto& l : std::as_const(s.lineItemSelects))
+          if (!ids.contains(l.id)) kept << l;
+        s.lineItemSelects = kept;
         s.kitchenDones.removeIf(
             [&](const KitchenDoneModel& r) { return r.forLineItemId && ids.contains(*r.forLineItemId); });
       });
       return;
     }
+    QHash<qint64, qint64> stock;  // dish -> the portions of its first stock entry
+    for (const auto& entry : kitchenStock)
+      if (!stock.contains(entry.menuItemId)) stock.insert(entry.menuItemId, entry.quantity);
+    // Each line is toggled as onSelectLineItem would and sees the portions the lines before it
+    // took; the selection is published once, at the end.
+    const FinishState& current = state();
+    LineSelection selected(current.lineItemSelects, lines.size());
+    FinishSelectionRecords records(current.kitchenDones, lines.size());
     for (const auto& line : lines) {
-      const KitchenDoneModel* entry = stockEntry(line.itemId, kitchenStock);
-      if (!entry) continue;
-      // Each selection is published at once, so the next line of the dish sees what this one took.
-      const qint64 taken = takenOf(line.itemId, state().lineItemSelects);
-      if (entry->quantity - taken >= line.quantityFinal()) onSelectLineItem(line, true);
+      const auto entry = stock.constFind(line.itemId);
+      if (entry == stock.cend() || *entry - selected.takenOf(line.itemId) < line.quantityFinal()) continue;
+      if (selected.removeOne(line)) {
+        records.removeFirstOf(line.id);
+      } else {
+        selected.append(line);
+        records.append(selectionRecord(line));
+      }
+    }
+    if (selected.changed()) {
+      update([&](FinishState& s) {
+        s.lineItemSelects = selected.lines();
+        s.kitchenDones = records.records();
+      });
     }
   } catch (...) {
     failSelection(QStringLiteral("Trả đồ: Chọn nhiều món"), asyncErrorText(std::current_exception()));
@@ -285,21 +378,46 @@ void FinishNotifier::listenDataChange() {
 void FinishNotifier::onOrderData(const OrderTimeResponse& data) {
   QList<QString> locations{kFinishFilterAll};
   QList<QString> categories{kFinishFilterAll};
+  QSet<QString> seenLocations{kFinishFilterAll};
+  QSet<QString> seenCategories{kFinishFilterAll};
   QList<LineItemModel> waiting;
   for (const auto& lines : OrderTimeUtil::getDataViewByDish(DataByDishKey::finish, data.orderTimes).first)
     waiting.append(lines);
   for (const auto& line : waiting) {
     // A kitchen location is named by its printer.
-    if (line.printer.isValid() && !locations.contains(line.printer.name)) locations << line.printer.name;
-    if (!line.categoryName.isEmpty() && !categories.contains(line.categoryName)) categories << line.categoryName;
+    if (line.printer.isValid() && !seenLocations.contains(line.printer.name)) {
+      seenLocations.insert(line.printer.name);
+      locations << line.printer.name;
+    }
+    if (!line.categoryName.isEmpty() && !seenCategories.contains(line.categoryName)) {
+      seenCategories.insert(line.categoryName);
+      categories << line.categoryName;
+    }
   }
   update([&](FinishState& s) {
-    QList<LineItemModel> gone;
-    for (const auto& selected : s.lineItemSelects)
-      if (!waiting.contains(selected)) gone << selected;
-    for (const auto& line : gone) s.lineItemSelects.removeOne(line);
-    removeRecordsOf(s.kitchenDones, gone);
-    if (!locations.contains(s.filterPrinterLocation)) s.filterPrinterLocation = kFinishFilterAll;
+    // A selected line that no longer waits as it was leaves with its selection record.
+    const std::vector<bool> stays = lineItemsFoundIn(s.lineItemSelects, waiting);
+    if (std::find(stays.cbegin(), stays.cend(), false) != stays.cend()) {
+      QList<LineItemModel> kept;
+      QHash<qint64, qsizetype> goneOfLine;  // line id -> selected copies that left
+      for (qsizetype i = 0; i < s.lineItemSelects.size(); ++i) {
+        const LineItemModel& line = s.lineItemSelects.at(i);
+        if (stays[static_cast<std::size_t>(i)])
+          kept << line;
+        else
+          ++goneOfLine[line.id];
+      }
+      s.lineItemSelects = kept;
+      // Each line that left takes the first record of its id with it.
+      s.kitchenDones.removeIf([&](const KitchenDoneModel& r) {
+        if (!r.forLineItemId) return false;
+        const auto it = goneOfLine.find(*r.forLineItemId);
+        if (it == goneOfLine.end() || *it == 0) return false;
+        --*it;
+        return true;
+      });
+    }
+    if (!seenLocations.contains(s.filterPrinterLocation)) s.filterPrinterLocation = kFinishFilterAll;
     s.printerLocations = locations;
     s.categories = categories;
   });
