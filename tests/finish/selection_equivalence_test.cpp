@@ -79,6 +79,24 @@ QList<KitchenDoneModel> someStock(RandomLines& draw) {
   return stock;
 }
 
+LineItemModel finishBoxLine(qint64 id, qint64 itemId, const QString& name) {
+  LineItemModel line;
+  line.id = id;
+  line.itemId = itemId;
+  line.name = name;
+  line.quantity = 2;
+  line.status = 3;
+  return line;
+}
+
+// The lines without later copies equal to an earlier one.
+QList<LineItemModel> withoutRepeats(const QList<LineItemModel>& lines) {
+  QList<LineItemModel> once;
+  for (const auto& line : lines)
+    if (!once.contains(line)) once << line;
+  return once;
+}
+
 struct FinishSelectionPaths {
   int boxesDeselected = 0;
   int boxesSelectedSome = 0;
@@ -116,6 +134,7 @@ TEST(FinishSelectionEquivalence, RandomTapsAndReloadsEndWhereTheLiteralVersionsE
         if (kind == 12) lines = expected.lineItemSelects;
         lines << draw.some(3);
         std::shuffle(lines.begin(), lines.end(), draw.engine());
+        lines = withoutRepeats(lines);  // a line listed twice is the one case that differs on purpose
         QList<KitchenDoneModel> stock = someStock(draw);
         for (const auto& line : lines)
           if (draw.chance(30))
@@ -197,4 +216,25 @@ TEST(FinishSelectionEquivalence, ABoxOfManyLinesOfFewDishesTakesTheStockFirstCom
   page.holder().onSelectLineItemByList(box, stock);
   EXPECT_EQ(page.holder().state(), ReferenceSelection::onSelectLineItemByList(expected, box, stock));
   EXPECT_TRUE(page.holder().state().lineItemSelects.isEmpty());
+}
+
+TEST(FinishSelectionEquivalence, ABoxListingALineTwiceSelectsItOnce) {
+  // The literal version toggled the second copy off again, although the stock covered it.
+  const LineItemModel pho = finishBoxLine(1, 101, QStringLiteral("Phở bò tái"));
+  const LineItemModel squid = finishBoxLine(2, 108, QStringLiteral("Mực chiên giòn"));
+  const QList<LineItemModel> box{pho, squid, rebuilt(pho)};
+  const QList<KitchenDoneModel> stock{{101, QStringLiteral("Phở bò tái"), 5, std::nullopt},
+                                      {108, QStringLiteral("Mực chiên giòn"), 5, std::nullopt}};
+  EXPECT_EQ(ReferenceSelection::onSelectLineItemByList(FinishState{}, box, stock).lineItemSelects,
+            QList<LineItemModel>{squid});
+  WatchedFinishHolder page;
+
+  page.holder().onSelectLineItemByList(box, stock);
+  EXPECT_EQ(page.holder().state().lineItemSelects, (QList<LineItemModel>{pho, squid}));
+  ASSERT_EQ(page.holder().state().kitchenDones.size(), 2);
+  EXPECT_EQ(page.holder().state().kitchenDones[0], FinishNotifier::selectionRecord(pho));
+
+  page.holder().onSelectLineItemByList(box, stock);
+  EXPECT_TRUE(page.holder().state().lineItemSelects.isEmpty());
+  EXPECT_TRUE(page.holder().state().kitchenDones.isEmpty());
 }

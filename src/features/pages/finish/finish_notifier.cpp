@@ -43,72 +43,6 @@ void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel
   }
 }
 
-// The selection records while many lines are selected or deselected in one go: appended, or the
-// first record of a line (by its id) dropped, without shifting the others.
-class FinishSelectionRecords {
- public:
-  FinishSelectionRecords(const QList<KitchenDoneModel>& records, qsizetype appending) : given_(records) {
-    slots_.reserve(static_cast<std::size_t>(given_.size() + appending));
-    appended_.reserve(appending);
-    byLine_.reserve(given_.size() + appending);
-    for (qsizetype i = 0; i < given_.size(); ++i) hold(given_.at(i), false, i);
-  }
-
-  void append(const KitchenDoneModel& record) {
-    appended_.append(record);
-    hold(record, true, appended_.size() - 1);
-  }
-  void removeFirstOf(qint64 lineId) {
-    const auto it = byLine_.find(lineId);
-    if (it == byLine_.end() || it->first < 0) return;
-    Slot& s = slots_[static_cast<std::size_t>(it->first)];
-    s.held = false;
-    it->first = s.nextOfLine;
-    ++released_;
-  }
-  QList<KitchenDoneModel> records() const {
-    if (released_ == 0 && appended_.isEmpty()) return given_;
-    QList<KitchenDoneModel> out;
-    out.reserve(static_cast<qsizetype>(slots_.size()) - released_);
-    for (const Slot& s : slots_)
-      if (s.held) out.append(s.appended ? appended_.at(s.index) : given_.at(s.index));
-    return out;
-  }
-
- private:
-  // A line's records are chained in order; only the first of them is ever dropped.
-  struct Slot {
-    bool appended;
-    qsizetype index;
-    qsizetype nextOfLine;
-    bool held;
-  };
-  struct Chain {
-    qsizetype first;
-    qsizetype last;
-  };
-  void hold(const KitchenDoneModel& record, bool appended, qsizetype index) {
-    const auto slot = static_cast<qsizetype>(slots_.size());
-    slots_.push_back(Slot{appended, index, -1, true});
-    if (!record.forLineItemId) return;
-    const auto chain = byLine_.find(*record.forLineItemId);
-    if (chain == byLine_.end()) {
-      byLine_.insert(*record.forLineItemId, Chain{slot, slot});
-    } else if (chain->first < 0) {
-      *chain = Chain{slot, slot};
-    } else {
-      slots_[static_cast<std::size_t>(chain->last)].nextOfLine = slot;
-      chain->last = slot;
-    }
-  }
-
-  QList<KitchenDoneModel> given_;
-  QList<KitchenDoneModel> appended_;
-  std::vector<Slot> slots_;
-  qsizetype released_ = 0;
-  QHash<qint64, Chain> byLine_;
-};
-
 qint64 takenOf(qint64 dishId, const QList<LineItemModel>& selected) {
   qint64 taken = 0;
   for (const auto& line : selected)
@@ -336,25 +270,22 @@ void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
     QHash<qint64, qint64> stock;  // dish -> the portions of its first stock entry
     for (const auto& entry : kitchenStock)
       if (!stock.contains(entry.menuItemId)) stock.insert(entry.menuItemId, entry.quantity);
-    // Each line is toggled as onSelectLineItem would and sees the portions the lines before it
-    // took; the selection is published once, at the end.
-    const FinishState& current = state();
-    LineSelection selected(current.lineItemSelects, lines.size());
-    FinishSelectionRecords records(current.kitchenDones, lines.size());
+    // Each line sees the portions the lines before it took; the selection is published once, at
+    // the end. A line listed twice is selected once: toggling it again would drop it although
+    // the stock covers it.
+    LineSelection selected(state().lineItemSelects, lines.size());
+    QList<KitchenDoneModel> records;
     for (const auto& line : lines) {
       const auto entry = stock.constFind(line.itemId);
       if (entry == stock.cend() || *entry - selected.takenOf(line.itemId) < line.quantityFinal()) continue;
-      if (selected.removeOne(line)) {
-        records.removeFirstOf(line.id);
-      } else {
-        selected.append(line);
-        records.append(selectionRecord(line));
-      }
+      if (selected.contains(line)) continue;
+      selected.append(line);
+      records << selectionRecord(line);
     }
     if (selected.changed()) {
       update([&](FinishState& s) {
         s.lineItemSelects = selected.lines();
-        s.kitchenDones = records.records();
+        s.kitchenDones.append(records);
       });
     }
   } catch (...) {
