@@ -144,6 +144,15 @@ void BM_IdMap_Reference(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReferenceSelection::buildIdMap(lines));
 }
 
+// The whole body of a return (status 6): the id map, the kitchens it names, the JSON text.
+void BM_ReturnBody_Ours(benchmark::State& state) {
+  const QList<LineItemModel> lines = sentLines(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const LineItemIdMap map = LineItemRepository::buildIdMap(lines);
+    benchmark::DoNotOptimize(rec::dumpJson(LineItemRepository::buildUpdateStatusBody(lines, map, 6, std::nullopt)));
+  }
+}
+
 void BM_ConsistencyLineItemData_Ours(benchmark::State& state) {
   const QList<LineItemModel> lines = sentLines(static_cast<int>(state.range(0)));
   const LineItemIdMap map = LineItemRepository::buildIdMap(lines);
@@ -270,6 +279,7 @@ QZX_OURS(BM_DeselectTable_Ours);
 QZX_REFERENCE(BM_DeselectTable_Reference);
 QZX_OURS(BM_IdMap_Ours);
 QZX_REFERENCE(BM_IdMap_Reference);
+QZX_OURS(BM_ReturnBody_Ours);
 QZX_OURS(BM_ConsistencyLineItemData_Ours);
 QZX_REFERENCE(BM_ConsistencyLineItemData_Reference);
 QZX_OURS(BM_GroupByTable_Ours);

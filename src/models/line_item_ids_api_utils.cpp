@@ -25,8 +25,12 @@ std::optional<QString> LineItemIdMap::value(const QString& key) const {
 }
 
 Json LineItemIdMap::toJson() const {
+  // The keys are distinct already, so they are appended as they stand: the object's own insertion
+  // searches every key before it, which makes a map of thousands of lines quadratic.
   Json out = Json::object();
-  for (const auto& [key, value] : entries_) out[key.toStdString()] = value.toStdString();
+  auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  members.reserve(static_cast<std::size_t>(entries_.size()));
+  for (const auto& [key, value] : entries_) members.emplace_back(key.toStdString(), Json(value.toStdString()));
   return out;
 }
 

@@ -55,6 +55,9 @@ TEST(IdMapEquivalence, RandomSendsBuildTheSameMapAndNameTheSameLines) {
     const ReferenceSelection::IdMapEntries expected = ReferenceSelection::buildIdMap(lines);
     ASSERT_EQ(entriesOf(map), expected) << "round " << round;
     for (const auto& [key, value] : expected) ASSERT_EQ(map.value(key), std::optional<QString>(value));
+    Json written = Json::object();  // as the object's own insertion writes it
+    for (const auto& [key, value] : expected) written[key.toStdString()] = value.toStdString();
+    ASSERT_EQ(map.toJson().dump(), written.dump());
     EXPECT_FALSE(map.value(QStringLiteral("999")).has_value());
 
     ASSERT_EQ(idsOf(LineItemIdsApiUtils::consistencyLineItemData(lines, map)),
