@@ -39,6 +39,10 @@ enum class AppIcon {
   // Icons of the kitchen and dish-control pages:
 
   // Icons of the return page:
+  diningTable,
+  wavingHand,
+  deleteBin,
+  chevronDown,
 
   // Icons of the settings, help and update screens:
 

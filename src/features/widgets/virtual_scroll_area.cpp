@@ -54,6 +54,7 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
 
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
+  edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
   edge_->setStyleSheet(edgeBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
@@ -84,6 +85,22 @@ void VirtualScrollArea::setItemBuilder(ItemBuilder builder) {
 
 void VirtualScrollArea::rebuildItems() {
   dropAll();
+  relayout();
+}
+
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int index)>& keep) {
+  count_ = qMax(0, count);
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->second && it->first < count_ && keep(it->first)) {
+      ++it;
+      continue;
+    }
+    if (QWidget* item = it->second.data()) {
+      item->hide();
+      item->deleteLater();
+    }
+    it = items_.erase(it);
+  }
   relayout();
 }
 

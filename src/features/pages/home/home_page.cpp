@@ -10,6 +10,7 @@
 #include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/pages/finish/finish_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_placeholders.h"
@@ -476,7 +477,7 @@ QWidget* HomePage::pageBody(PageIndexHome page) {
       return new MissingPagePlaceholder(container_, page);
 
     case PageIndexHome::finish:
-      return new MissingPagePlaceholder(container_, page);
+      return new FinishPage(container_);
 
     case PageIndexHome::dishControl:
       return new MissingPagePlaceholder(container_, page);
