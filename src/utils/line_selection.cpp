@@ -52,11 +52,23 @@ std::vector<bool> lineItemsFoundIn(const QList<LineItemModel>& lines, const QLis
   return found;
 }
 
+bool anyLineItemFoundIn(const QList<LineItemModel>& lines, const QList<LineItemModel>& among) {
+  if (lines.isEmpty() || among.isEmpty()) return false;
+  QMultiHash<std::size_t, qsizetype> amongByKey;
+  amongByKey.reserve(among.size());
+  for (qsizetype i = 0; i < among.size(); ++i) amongByKey.insert(lineKeyHash(among[i]), i);
+  for (const auto& line : lines) {
+    const auto [first, last] = std::as_const(amongByKey).equal_range(lineKeyHash(line));
+    for (auto it = first; it != last; ++it)
+      if (among[*it] == line) return true;
+  }
+  return false;
+}
+
 LineSelection::LineSelection(const QList<LineItemModel>& lines, qsizetype appending) : given_(lines) {
   const qsizetype expected = given_.size() + appending;
   slots_.reserve(static_cast<std::size_t>(expected));
   chains_.reserve(expected);
-  countById_.reserve(expected);
   // Through the const data: a non-const access would copy the shared list.
   const LineItemModel* data = given_.constData();
   for (qsizetype i = 0; i < given_.size(); ++i) hold(data + i);
@@ -76,16 +88,35 @@ void LineSelection::hold(const LineItemModel* line) {
     chain->last = slot;
   }
   if (line->parentId) slotsByParent_[*line->parentId].push_back(slot);
-  ++countById_[line->id];
-  takenByItem_[line->itemId] += line->quantityFinal();
+  if (countById_) ++(*countById_)[line->id];
+  if (takenByItem_) (*takenByItem_)[line->itemId] += line->quantityFinal();
 }
 
 void LineSelection::release(qsizetype slot) {
   Slot& s = slots_[static_cast<std::size_t>(slot)];
   s.held = false;
   ++released_;
-  --countById_[s.line->id];
-  takenByItem_[s.line->itemId] -= s.line->quantityFinal();
+  if (countById_) --(*countById_)[s.line->id];
+  if (takenByItem_) (*takenByItem_)[s.line->itemId] -= s.line->quantityFinal();
+}
+
+bool LineSelection::containsId(qint64 id) const {
+  if (!countById_) {
+    countById_.emplace();
+    countById_->reserve(static_cast<qsizetype>(slots_.size()));
+    for (const Slot& s : slots_)
+      if (s.held) ++(*countById_)[s.line->id];
+  }
+  return countById_->value(id) > 0;
+}
+
+qint64 LineSelection::takenOf(qint64 itemId) const {
+  if (!takenByItem_) {
+    takenByItem_.emplace();
+    for (const Slot& s : slots_)
+      if (s.held) (*takenByItem_)[s.line->itemId] += s.line->quantityFinal();
+  }
+  return takenByItem_->value(itemId);
 }
 
 qsizetype LineSelection::firstEqual(const LineItemModel& line, std::size_t hash) const {

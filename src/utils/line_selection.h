@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
 #include <vector>
 
 namespace qzx {
@@ -18,6 +19,8 @@ namespace qzx {
 // For each of `lines`, whether some line of `among` equals it (by value of the whole record).
 // Equal lines share their id, so only the lines with an id of the other list are indexed and compared.
 std::vector<bool> lineItemsFoundIn(const QList<LineItemModel>& lines, const QList<LineItemModel>& among);
+// Whether some line of `lines` equals some line of `among`; stops at the first found.
+bool anyLineItemFoundIn(const QList<LineItemModel>& lines, const QList<LineItemModel>& among);
 
 class LineSelection {
  public:
@@ -34,11 +37,11 @@ class LineSelection {
   // handed to the operation that changes the selection do.
   void append(const LineItemModel& line);
   // Whether a held line has this id.
-  bool containsId(qint64 id) const { return countById_.value(id) > 0; }
+  bool containsId(qint64 id) const;
   // Removes every held line whose parent is `parentId`.
   void removeChildrenOf(qint64 parentId);
   // The remaining quantities (quantity less cancelled) of the held lines of a dish, summed.
-  qint64 takenOf(qint64 itemId) const { return takenByItem_.value(itemId); }
+  qint64 takenOf(qint64 itemId) const;
 
   // Whether a line was appended or removed since the start.
   bool changed() const { return released_ > 0 || appended_ > 0; }
@@ -67,8 +70,9 @@ class LineSelection {
   qsizetype released_ = 0;
   mutable QHash<std::size_t, Chain> chains_;
   QHash<qint64, std::vector<qsizetype>> slotsByParent_;
-  QHash<qint64, qsizetype> countById_;
-  QHash<qint64, qint64> takenByItem_;
+  // Counted at the first question and kept up from then on: most operations never ask.
+  mutable std::optional<QHash<qint64, qsizetype>> countById_;
+  mutable std::optional<QHash<qint64, qint64>> takenByItem_;
 };
 
 }  // namespace qzx

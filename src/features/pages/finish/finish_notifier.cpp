@@ -214,8 +214,7 @@ void FinishNotifier::publishError(FinishEvent event, QString message) {
 bool FinishNotifier::_checkItemInItemSelecting(const QList<LineItemModel>& lines) const {
   const auto& selected = state().lineItemSelects;
   if (lines.size() == 1) return selected.contains(lines.first());
-  const std::vector<bool> found = lineItemsFoundIn(lines, selected);
-  return std::find(found.cbegin(), found.cend(), true) != found.cend();
+  return anyLineItemFoundIn(lines, selected);
 }
 
 void FinishNotifier::failSelection(const QString& action, const QString& errorText) {
@@ -262,8 +261,10 @@ void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
         for (const auto& l : std::as_const(s.lineItemSelects))
           if (!ids.contains(l.id)) kept << l;
         s.lineItemSelects = kept;
-        s.kitchenDones.removeIf(
-            [&](const KitchenDoneModel& r) { return r.forLineItemId && ids.contains(*r.forLineItemId); });
+        QList<KitchenDoneModel> records;
+        for (const auto& r : std::as_const(s.kitchenDones))
+          if (!r.forLineItemId || !ids.contains(*r.forLineItemId)) records << r;
+        s.kitchenDones = records;
       });
       return;
     }
