@@ -48,7 +48,8 @@ QPointer<Navigator>& rootNavigator() {
 // dialog paints the barrier that swallows taps around the centred content.
 class RouteFrame : public QWidget {
  public:
-  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, bool barrierDismissible = false)
+      : QWidget(parent), kind_(kind), content_(content), barrierDismissible_(barrierDismissible) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (kind == RouteKind::page) {
@@ -70,8 +71,12 @@ class RouteFrame : public QWidget {
     }
     painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
-  // A tap on the barrier closes nothing.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  // A tap on the barrier closes nothing, unless the route asked for it.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (!barrierDismissible_ || !content_ || content_->geometry().contains(event->position().toPoint())) return;
+    if (auto* navigator = qobject_cast<Navigator*>(parentWidget())) navigator->closeRoute(content_);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
@@ -99,6 +104,8 @@ class RouteFrame : public QWidget {
 
  private:
   RouteKind kind_;
+  QPointer<QWidget> content_;
+  bool barrierDismissible_;
 };
 
 }  // namespace
@@ -168,7 +175,7 @@ std::shared_ptr<Navigator::Completion> Navigator::addRoute(RouteSpec request) {
   }
   Route route;
   if (!routes_.empty()) route.focusBeforeCover = QApplication::focusWidget();
-  auto* frame = new RouteFrame(request.content, request.kind, this);
+  auto* frame = new RouteFrame(request.content, request.kind, this, request.barrierDismissible);
   frame->setGeometry(rect());
   frame->show();
   frame->raise();

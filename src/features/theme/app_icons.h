@@ -45,6 +45,18 @@ enum class AppIcon {
   chevronDown,
 
   // Icons of the settings, help and update screens:
+  notificationBell,
+  agenda,
+  printOutline,
+  palette,
+  musicNote,
+  play,
+  commandKey,
+  checkCircleOutline,
+  checkCircleFilled,
+  deviceLink,
+  shieldCheck,
+  error,
 
 };
 
