@@ -108,9 +108,11 @@ class ShellTest : public WidgetTest {
     click(shell->appBar()->findChild<QWidget*>(QStringLiteral("drawerButton")));
     ASSERT_TRUE(shell->isDrawerOpen());
   }
-  QString missingPage() {
-    auto* page = qobject_cast<MissingPagePlaceholder*>(shell->body());
-    return page ? page->missing() : QString();
+  QString missingPage() { return pageShown(shell->body()); }
+  // The class name of the page a body shows: a built page's own name, or the one its stand-in names.
+  static QString pageShown(QWidget* body) {
+    if (auto* placeholder = qobject_cast<MissingPagePlaceholder*>(body)) return placeholder->missing();
+    return body ? body->objectName() : QString();
   }
 
   QStringList played() const {

@@ -45,10 +45,12 @@ QPointer<Navigator>& rootNavigator() {
 }
 
 // The frame of one route: fills the navigator, keeps the keyboard focus cycling inside, and for a
-// dialog paints the barrier that swallows taps around the centred content.
+// dialog paints the barrier that swallows taps around the centred content (or closes a
+// dismissible dialog).
 class RouteFrame : public QWidget {
  public:
-  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  RouteFrame(QWidget* content, RouteKind kind, bool dismissible, Navigator* parent)
+      : QWidget(parent), kind_(kind), dismissible_(dismissible && kind != RouteKind::page), content_(content) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (kind == RouteKind::page) {
@@ -70,8 +72,12 @@ class RouteFrame : public QWidget {
     }
     painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
-  // A tap on the barrier closes nothing.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  // A tap on the barrier closes nothing, unless the dialog is dismissible.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (!dismissible_ || !content_ || content_->geometry().contains(event->position().toPoint())) return;
+    if (auto* navigator = qobject_cast<Navigator*>(parentWidget())) navigator->closeRoute(content_);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
@@ -99,6 +105,8 @@ class RouteFrame : public QWidget {
 
  private:
   RouteKind kind_;
+  bool dismissible_;
+  QPointer<QWidget> content_;
 };
 
 }  // namespace
@@ -138,7 +146,7 @@ void Navigator::setRootPage(QWidget* page) {
     first.frame->hide();
     first.frame->deleteLater();
   }
-  auto* frame = new RouteFrame(page, RouteKind::page, this);
+  auto* frame = new RouteFrame(page, RouteKind::page, false, this);
   frame->setGeometry(rect());
   frame->lower();
   first.frame = frame;
@@ -168,7 +176,7 @@ std::shared_ptr<Navigator::Completion> Navigator::addRoute(RouteSpec request) {
   }
   Route route;
   if (!routes_.empty()) route.focusBeforeCover = QApplication::focusWidget();
-  auto* frame = new RouteFrame(request.content, request.kind, this);
+  auto* frame = new RouteFrame(request.content, request.kind, request.dismissible, this);
   frame->setGeometry(rect());
   frame->show();
   frame->raise();
@@ -214,11 +222,17 @@ void Navigator::closeAt(std::size_t index, const QVariant& result) {
   }
   updateVisibility();
   if (wasTop) {
-    if (route.focusBeforeCover) {
-      route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
-    } else {
-      focusTop();
-    }
+    // On the next turn: a route is also closed while the screen below it is being torn down (a
+    // page going with its overlay open), and that screen's widgets must not be walked then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, before = route.focusBeforeCover] {
+          if (before)
+            before->setFocus(Qt::OtherFocusReason);
+          else
+            focusTop();
+        },
+        Qt::QueuedConnection);
   } else if (index < routes_.size() && !routes_[index].focusBeforeCover) {
     // The route above now covers what this one covered.
     routes_[index].focusBeforeCover = route.focusBeforeCover;

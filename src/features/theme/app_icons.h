@@ -37,6 +37,18 @@ enum class AppIcon {
   // Icons of the overview page:
 
   // Icons of the kitchen and dish-control pages:
+  play,
+  playCircle,
+  checkCircle,
+  chevronDown,
+  chevronUp,
+  cart,
+  cartOff,
+  lockOpen,
+  search,
+  swap,
+  checkBoxOn,
+  checkBoxOff,
 
   // Icons of the return page:
 

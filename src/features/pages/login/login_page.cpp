@@ -35,7 +35,7 @@ namespace qzx {
 namespace {
 
 constexpr QRgb kRed = AppColors::red;
-constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kLoginGrey = AppColors::grey;
 constexpr QRgb kDimText = AppColors::dimText;
 constexpr QRgb kBannerFill = AppColors::bannerFill;
 
@@ -153,7 +153,7 @@ void SelectRoleWidget::paintEvent(QPaintEvent*) {
 
   const int radius = Responsive::w(9);
   const QPointF centre(Responsive::w(22), height() / 2.0);
-  const QColor mark = selected_ ? QColor::fromRgba(AppColors::primary) : QColor::fromRgba(kGrey);
+  const QColor mark = selected_ ? QColor::fromRgba(AppColors::primary) : QColor::fromRgba(kLoginGrey);
   painter.setPen(QPen(mark, 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(centre, radius, radius);
@@ -198,7 +198,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
   row->addStretch(1);
   auto* version = new QLabel(QStringLiteral("Release ") + appConfig().version);
   version->setObjectName(QStringLiteral("versionLabel"));
-  AppTextStyle::apply(version, AppTextStyle::regular(QColor::fromRgba(kGrey), 12));
+  AppTextStyle::apply(version, AppTextStyle::regular(QColor::fromRgba(kLoginGrey), 12));
   row->addWidget(version);
 
   ProviderContainer* source = &container;
