@@ -76,7 +76,7 @@ TEST_F(KitchenPagesTest, OneBoxPerDishSumsItsTablesAndOpensOnOneRowPerTable) {
   EXPECT_EQ(fish->quantity(), 2);
   EXPECT_EQ(fish->tint(), QColor::fromRgba(0xFFFFCDD2)) << "one of its lines has a note";
   EXPECT_FALSE(fish->isExpanded());
-  EXPECT_EQ(fish->lineStartButtons().first()->isVisible(), false);
+  EXPECT_EQ(findVisible(fish, QStringLiteral("dishLine")), nullptr) << "closed: no table rows";
   click(fish->header());
   settle();
   EXPECT_TRUE(fish->isExpanded());

@@ -1,5 +1,6 @@
 #include "features/theme/app_icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -112,6 +113,15 @@ QByteArray svg(AppIcon glyph, const QColor& color) {
 
 QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio) {
   const int side = qMax(1, qRound(size * devicePixelRatio));
+  // Screens draw the same few icons again and again (a button per row): each is rendered once.
+  static QHash<QString, QPixmap> rendered;
+  const QString key = QStringLiteral("%1|%2|%3|%4")
+                          .arg(int(glyph))
+                          .arg(color.name(QColor::HexArgb))
+                          .arg(side)
+                          .arg(devicePixelRatio);
+  if (const auto it = rendered.constFind(key); it != rendered.constEnd()) return *it;
+  if (rendered.size() > 2000) rendered.clear();
   QPixmap out(side, side);
   out.fill(Qt::transparent);
   QSvgRenderer renderer(svg(glyph, color));
@@ -120,6 +130,7 @@ QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRa
   renderer.render(&painter, QRectF(0, 0, side, side));
   painter.end();
   out.setDevicePixelRatio(devicePixelRatio);
+  rendered.insert(key, out);
   return out;
 }
 

@@ -84,6 +84,23 @@ void VirtualScrollArea::rebuildItems() {
   relayout();
 }
 
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int, QWidget*)>& keep) {
+  count_ = qMax(0, count);
+  for (auto it = items_.begin(); it != items_.end();) {
+    QWidget* item = it->second.data();
+    if (item && it->first < count_ && keep && keep(it->first, item)) {
+      ++it;
+      continue;
+    }
+    if (item) {
+      item->hide();
+      item->deleteLater();
+    }
+    it = items_.erase(it);
+  }
+  relayout();
+}
+
 void VirtualScrollArea::relayout() {
   if (layingOut_) return;
   layingOut_ = true;

@@ -97,10 +97,10 @@ CookingMasonryStrip::CookingMasonryStrip(std::vector<int> widths, ItemBuilder bu
   place();
 }
 
-void CookingMasonryStrip::setWidths(std::vector<int> widths) {
+void CookingMasonryStrip::setWidths(std::vector<int> widths, const std::function<bool(int, QWidget*)>& keep) {
   widths_ = std::move(widths);
   place();
-  setItemCount(int(widths_.size()));
+  updateItems(int(widths_.size()), keep);
 }
 
 void CookingMasonryStrip::place() {
@@ -202,7 +202,11 @@ void CookFinishWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
     strip_ = new CookingMasonryStrip(std::move(widths), [this](int index) { return buildChip(index); });
     body_->setContent(strip_);
   } else {
-    strip_->setWidths(std::move(widths));
+    // Chips whose dish and lines are unchanged stay; the strip only moves them.
+    strip_->setWidths(std::move(widths), [this](int index, QWidget* item) {
+      auto* chip = qobject_cast<ItemsWaitingFinishLineWidget*>(item);
+      return chip && chip->dish() == view_.second[index] && chip->sources() == view_.first[index];
+    });
   }
 }
 

@@ -147,19 +147,9 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   top->addWidget(start_, 0, Qt::AlignTop);
   column->addLayout(top);
 
-  rows_ = new QScrollArea;
-  rows_->setObjectName(QStringLiteral("dishRows"));
-  rows_->setFrameShape(QFrame::NoFrame);
-  rows_->setWidgetResizable(true);
-  rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows_->setWidget(buildRows());
-  rows_->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  rows_->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
-  enableDragScrolling(rows_);
-  column->addWidget(rows_, 1);
-  column->addStretch(0);
-  rows_->setVisible(expanded_);
-  if (!expanded_) column->setStretch(column->count() - 1, 1);
+  column->addStretch(1);
+  // The table rows are made when the box first opens: most boxes stay closed.
+  if (expanded_) showRows(true);
 
   connect(header_, &QAbstractButton::clicked, this, [this, lead] {
     setExpanded(!expanded_);
@@ -221,11 +211,31 @@ QColor BoxDishCookingWidget::tint() const {
 void BoxDishCookingWidget::setExpanded(bool expanded) {
   if (expanded_ == expanded) return;
   expanded_ = expanded;
-  rows_->setVisible(expanded);
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  column->setStretch(column->count() - 1, expanded ? 0 : 1);
+  showRows(expanded);
   emit expandedChanged(expanded);
 }
+
+void BoxDishCookingWidget::showRows(bool shown) {
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  if (shown && !rows_) {
+    rows_ = new QScrollArea;
+    rows_->setObjectName(QStringLiteral("dishRows"));
+    rows_->setFrameShape(QFrame::NoFrame);
+    rows_->setWidgetResizable(true);
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setWidget(buildRows());
+    rows_->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+    rows_->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
+    enableDragScrolling(rows_);
+    column->insertWidget(column->count() - 1, rows_, 1);
+  }
+  if (rows_) rows_->setVisible(shown);
+  // Closed, the stretch under the header keeps it at the top.
+  column->setStretch(column->count() - 1, shown ? 0 : 1);
+  update();
+}
+
+QList<IconButton*> BoxDishCookingWidget::lineStartButtons() const { return lineButtons_; }
 
 QStringList BoxDishCookingWidget::tableTexts() const {
   QStringList out;
@@ -245,7 +255,7 @@ void BoxDishCookingWidget::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor::fromRgba(AppColors::outline), 1));
   painter.drawPath(shape);
   // The table rows stand on white.
-  if (rows_->isVisible()) {
+  if (rows_ && rows_->isVisible()) {
     QPainterPath white;
     white.addRoundedRect(QRectF(rows_->geometry()).adjusted(-Responsive::w(2), 0, Responsive::w(2), 0),
                          Responsive::w(6), Responsive::w(6));
@@ -299,7 +309,11 @@ void CookStartWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
     PullToRefresh::attach(grid_, actions_.reload);
     body_->setContent(grid_);
   } else {
-    grid_->setItemCount(count);
+    // Boxes whose dish and lines are unchanged stay as they are.
+    grid_->updateItems(count, [this](int index, QWidget* item) {
+      auto* box = qobject_cast<BoxDishCookingWidget*>(item);
+      return box && box->dish() == view_.second[index] && box->sources() == view_.first[index];
+    });
   }
 }
 

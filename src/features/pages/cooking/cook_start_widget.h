@@ -42,9 +42,10 @@ class BoxDishCookingWidget : public QWidget {
 
   QAbstractButton* header() const { return header_; }
   IconButton* startButton() const { return start_; }
-  // The opened part's rows: the table texts and the start button of each line.
+  // The opened part's rows (made when the box first opens): the table texts and the start
+  // button of each line.
   QStringList tableTexts() const;
-  QList<IconButton*> lineStartButtons() const { return lineButtons_; }
+  QList<IconButton*> lineStartButtons() const;
   BoxTimeDelayWidget* timeChip() const { return timeChip_; }
 
  signals:
@@ -55,6 +56,7 @@ class BoxDishCookingWidget : public QWidget {
 
  private:
   QWidget* buildRows();
+  void showRows(bool shown);
 
   ProviderContainer& container_;
   LineItemModel dish_;

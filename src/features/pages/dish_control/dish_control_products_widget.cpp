@@ -262,7 +262,16 @@ void DishControlProductsWidget::redraw() {
     PullToRefresh::attach(list_, reload);
     body_->setContent(list_);
   } else {
-    list_->setItemCount(int(shown_.size()));
+    // Rows that still show their product as it should be drawn stay.
+    list_->updateItems(int(shown_.size()), [this](int index, QWidget* item) {
+      const ProductModel& product = shown_[index];
+      if (multiSelect_) {
+        auto* row = qobject_cast<DishControlProductLineMultiSelect*>(item);
+        return row && row->product() == product && row->isChecked() == selection_.contains(product);
+      }
+      auto* row = qobject_cast<DishControlProductLineNormal*>(item);
+      return row && row->product() == product;
+    });
   }
 }
 

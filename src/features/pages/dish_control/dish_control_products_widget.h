@@ -5,6 +5,7 @@
 // tick rows in multi-select mode. Only the rows in view are built.
 
 #include "features/pages/dish_control/dish_control_state.h"
+#include "features/widgets/fixed_row_list_view.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -16,7 +17,6 @@ class QLabel;
 namespace qzx {
 
 class FilledButton;
-class FixedRowListView;
 class ProviderContainer;
 class SwitchBox;
 
