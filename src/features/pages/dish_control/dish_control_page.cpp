@@ -23,7 +23,7 @@ namespace qzx {
 
 namespace {
 
-void loadMenu(ProviderContainer* container) {
+void loadDishControlMenu(ProviderContainer* container) {
   if (container->isWatched(dishControlProvider))
     startTask(container->notifier(dishControlProvider).initialize(), "Tải thực đơn");
 }
@@ -73,7 +73,7 @@ class DishControlErrorView : public QWidget {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Responsive::w(8), 0, Responsive::w(8), Responsive::w(8));
     ProviderContainer* source = &container;
-    column->addWidget(new AppErrorSimpleWidget([source] { loadMenu(source); }, message), 1);
+    column->addWidget(new AppErrorSimpleWidget([source] { loadDishControlMenu(source); }, message), 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new DishControlChangeTypeOrderWidget(container), 3);
     bottom->addStretch(7);
@@ -114,12 +114,12 @@ DishControlPage::DishControlPage(ProviderContainer& container, QWidget* parent)
   EventPresenter::present(container, dishControlProvider, &DishControlState::event, this,
                           {
                               {DishControlEvent::processing, show::overlay(QStringLiteral("Đang gửi yêu cầu"))},
-                              {DishControlEvent::success, show::notice().then([source] { loadMenu(source); })},
+                              {DishControlEvent::success, show::notice().then([source] { loadDishControlMenu(source); })},
                               {DishControlEvent::error,
                                show::message(&DishControlState::errorMessage, QStringLiteral("Xảy ra sự cố"))},
                           });
 
-  afterFirstFrame(this, [source] { loadMenu(source); });
+  afterFirstFrame(this, [source] { loadDishControlMenu(source); });
 }
 
 DishControlCategoriesWidget* DishControlPage::categories() const {

@@ -72,12 +72,12 @@ QCoro::Task<> askProductStatus(QPointer<QWidget> place, ProviderContainer* conta
   co_await container->notifier(dishControlProvider).onChangeProductStatus(one, !product.outOfStock);
 }
 
-QPixmap cartIcon(const ProductModel& product, int side, qreal dpr) {
+QPixmap productCartIcon(const ProductModel& product, int side, qreal dpr) {
   return product.outOfStock ? AppIcons::pixmap(AppIcon::cartOff, QColor::fromRgba(kSoldOut), side, dpr)
                             : AppIcons::pixmap(AppIcon::cart, QColor::fromRgba(kOnSale), side, dpr);
 }
 
-void paintRowCard(QWidget* row) {
+void paintProductRowCard(QWidget* row) {
   QPainter painter(row);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath shape;
@@ -100,7 +100,7 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
   cells->setSpacing(Responsive::w(14));
   auto* icon = new QLabel;
   icon->setObjectName(product_.outOfStock ? QStringLiteral("cartOff") : QStringLiteral("cart"));
-  icon->setPixmap(cartIcon(product_, Responsive::w(28), devicePixelRatioF()));
+  icon->setPixmap(productCartIcon(product_, Responsive::w(28), devicePixelRatioF()));
   cells->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
@@ -137,7 +137,7 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
   cells->addWidget(action_);
 }
 
-void DishControlProductLineNormal::paintEvent(QPaintEvent*) { paintRowCard(this); }
+void DishControlProductLineNormal::paintEvent(QPaintEvent*) { paintProductRowCard(this); }
 
 DishControlProductLineMultiSelect::DishControlProductLineMultiSelect(ProductModel product, bool selected,
                                                                      QWidget* parent)
@@ -156,7 +156,7 @@ QSize DishControlProductLineMultiSelect::sizeHint() const {
 }
 
 void DishControlProductLineMultiSelect::paintEvent(QPaintEvent*) {
-  paintRowCard(this);
+  paintProductRowCard(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (underMouse()) painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgba(AppColors::lineHoverShade));
