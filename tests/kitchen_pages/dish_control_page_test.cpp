@@ -6,8 +6,7 @@
 
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
-
-#include <QScroller>
+#include "features/widgets/pull_to_refresh_area.h"
 
 using namespace dish_control_test;
 
@@ -158,18 +157,13 @@ TEST_F(DishControlPageTest, TheSearchIgnoresCaseAndBlanksButNotAccentsAndTheFilt
   click(search->lockedFilter());
   type(search->field(), QStringLiteral("pho"));
   settle();
-  auto* area = qobject_cast<QAbstractScrollArea*>(findVisible<QWidget>(page, QStringLiteral("pullArea")));
-  ASSERT_NE(area, nullptr);
+  QWidget* grip = findVisible<AppEmptyWidget>(page->products());
+  ASSERT_NE(grip, nullptr);
   const qsizetype before = loads();
-  QScroller* scroller = QScroller::scroller(area->viewport());
-  qint64 t = 1000;
-  const QPointF from(area->viewport()->width() / 2.0, 30);
-  scroller->handleInput(QScroller::InputPress, from, t);
-  for (int dy = 10; dy <= 400; dy += 10) {
-    scroller->handleInput(QScroller::InputMove, from + QPointF(0, dy), t += 16);
-    spinFor(16);
-  }
-  scroller->handleInput(QScroller::InputRelease, from + QPointF(0, 400), t += 16);
+  const QPoint from(grip->width() / 2, 10);
+  QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+  for (int dy = 10; dy <= PullToRefreshArea::threshold() + 20; dy += 10) QTest::mouseMove(grip, from + QPoint(0, dy));
+  QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, PullToRefreshArea::threshold() + 20));
   ASSERT_TRUE(spinUntil([&] { return loads() == before + 1 && page->shows() == DishControlPage::Shows::body; }));
   settle();
   // The new body shows the search the state kept, and the list stays filtered by it.

@@ -11,7 +11,7 @@
 #include "features/widgets/box_time_delay_widget.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/icon_button.h"
-#include "features/widgets/pull_to_refresh.h"
+#include "features/widgets/pull_to_refresh_area.h"
 
 #include <QScroller>
 
@@ -283,32 +283,41 @@ TEST_F(KitchenPagesTest, EveryNoticeOnTheChannelReloadsTheKitchenWhileItIsShown)
 
 TEST_F(KitchenPagesTest, PullingTheDishesDownReloadsThem) {
   openKitchen();
-  const qsizetype loads = orderLoads();
-  QWidget* viewport = waiting()->grid()->viewport();
-  QScroller* scroller = QScroller::scroller(viewport);
-  // A finger drags the grid down from its top and lets go.
-  qint64 t = 1000;
-  const QPointF from(viewport->width() / 2.0, 40);
-  scroller->handleInput(QScroller::InputPress, from, t);
-  // The scroller applies a drag on its frame timer, so the loop runs between the moves.
-  for (int dy = 10; dy <= 400; dy += 10) {
-    scroller->handleInput(QScroller::InputMove, from + QPointF(0, dy), t += 16);
-    spinFor(16);
+  PullToRefreshArea* pull = page()->refreshArea();
+  ASSERT_NE(pull, nullptr);
+  // A finger drags the grid of dishes down from its top, and then a shorter pull.
+  QWidget* grip = waiting()->grid()->viewport();
+  const QPoint from(grip->width() / 2, 6);
+  const struct {
+    int distance;
+    bool reloads;
+  } pulls[] = {{PullToRefreshArea::threshold() * 3 / 2, true}, {PullToRefreshArea::threshold() / 4, false}};
+  for (const auto& p : pulls) {
+    SCOPED_TRACE(p.distance);
+    ASSERT_TRUE(spinUntil([&] { return !container().read(orderTimeForCookingProvider).isLoading(); }));
+    ASSERT_TRUE(spinUntil([&] { return QScroller::scroller(grip)->state() == QScroller::Inactive; }))
+        << "the grid has come back from the last pull";
+    settle();
+    const qsizetype loads = orderLoads();
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+    // The grid scrolls with drags, on its scroller's frame timer: the loop runs between moves.
+    for (int dy = 10; dy <= p.distance; dy += 10) {
+      QTest::mouseMove(grip, from + QPoint(0, dy));
+      spinFor(16);
+    }
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, p.distance));
+    if (p.reloads) {
+      ASSERT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; }));
+      ASSERT_TRUE(spinUntil([&] { return !pull->isRefreshing(); })) << "the spinner goes with the answer";
+      EXPECT_EQ(page()->shows(), CookingPage::Shows::dishes);
+    } else {
+      spinFor(200);
+      EXPECT_EQ(orderLoads(), loads);
+    }
   }
-  EXPECT_TRUE(PullToRefresh::of(waiting()->grid())->isArmed());
-  scroller->handleInput(QScroller::InputRelease, from + QPointF(0, 400), t += 16);
-  EXPECT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; }));
-
-  // A short pull does not.
-  spinFor(600);
-  scroller->handleInput(QScroller::InputPress, from, t += 1000);
-  for (int dy = 4; dy <= 24; dy += 4) {
-    scroller->handleInput(QScroller::InputMove, from + QPointF(0, dy), t += 16);
-    spinFor(16);
-  }
-  scroller->handleInput(QScroller::InputRelease, from + QPointF(0, 24), t += 16);
-  spinFor(300);
-  EXPECT_EQ(orderLoads(), loads + 1);
+  const QList<BoxDishCookingWidget*> shown = waiting()->boxes();
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](BoxDishCookingWidget* b) { return b->isExpanded(); }))
+      << "a pull that starts on a box does not open it";
 }
 
 }  // namespace

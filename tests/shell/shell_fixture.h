@@ -109,10 +109,10 @@ class ShellTest : public WidgetTest {
     ASSERT_TRUE(shell->isDrawerOpen());
   }
   QString missingPage() { return pageShown(shell->body()); }
-  // The class name of the page a body shows: a built page's own name, or the one its stand-in names.
+  // The class of the page a body shows (for a stand-in, the class of the missing page).
   static QString pageShown(QWidget* body) {
     if (auto* placeholder = qobject_cast<MissingPagePlaceholder*>(body)) return placeholder->missing();
-    return body ? body->objectName() : QString();
+    return body ? QString::fromLatin1(body->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
   }
 
   QStringList played() const {

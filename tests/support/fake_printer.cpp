@@ -52,6 +52,12 @@ FakePrinter::~FakePrinter() {
     if (c->socket) c->socket->abort();
 }
 
+void FakePrinter::setMode(Mode mode) {
+  const auto connecting = [](Mode m) { return m == Mode::accept || m == Mode::drop || m == Mode::dropMidTicket; };
+  if (!connecting(mode_) || !connecting(mode)) qFatal("FakePrinter can switch only between accept and drop modes");
+  mode_ = mode;
+}
+
 PrinterModel FakePrinter::printer(const QString& name) const {
   PrinterModel p;
   p.name = name;

@@ -39,6 +39,9 @@ class FakePrinter : public QObject {
   QString host() const { return host_; }
   quint16 port() const { return port_; }
   Mode mode() const { return mode_; }
+  // Switches between accept, drop and dropMidTicket for the connections still to come (a printer
+  // that falls over and is back after a while).
+  void setMode(Mode mode);
   // The printer as the order lines name it.
   PrinterModel printer(const QString& name = QStringLiteral("Bep")) const;
 

@@ -1,7 +1,7 @@
 #include "features/theme/app_icons.h"
 
-#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace qzx {
@@ -72,8 +72,6 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<circle cx="12" cy="12" r="11" fill="C"/><path d="M9.5 6.8 V17.2 L17.6 12 Z" fill="#fff" stroke="#fff" stroke-width="1.2" stroke-linejoin="round"/>)svg";
     case AppIcon::checkCircle:
       return R"svg(<circle cx="12" cy="12" r="9.5" fill="none" stroke="C" stroke-width="2.2"/><polyline points="7.3,12.4 10.6,15.7 16.8,9" fill="none" stroke="C" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)svg";
-    case AppIcon::chevronDown:
-      return R"svg(<polyline points="5.5,9 12,15.5 18.5,9" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::chevronUp:
       return R"svg(<polyline points="5.5,15 12,8.5 18.5,15" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::cart:
@@ -92,6 +90,14 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<rect x="4" y="4" width="16" height="16" rx="2.5" fill="none" stroke="C" stroke-width="2"/>)svg";
 
       // Icons of the return page:
+    case AppIcon::diningTable:
+      return R"svg(<rect x="2" y="6" width="20" height="3.2" rx="1" fill="C"/><path d="M5 9 V19 M19 9 V19 M9 9 L7.5 14 M15 9 L16.5 14" stroke="C" stroke-width="2.2" stroke-linecap="round"/><path d="M6 14 H18" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)svg";
+    case AppIcon::wavingHand:
+      return R"svg(<path d="M8.2 12.5 V5.2 Q8.2 3.8 9.5 3.8 Q10.8 3.8 10.8 5.2 V11 V3.6 Q10.8 2.2 12.1 2.2 Q13.4 2.2 13.4 3.6 V11 V4.6 Q13.4 3.2 14.7 3.2 Q16 3.2 16 4.6 V11.5 V7.2 Q16 5.8 17.3 5.8 Q18.6 5.8 18.6 7.2 V14.5 Q18.6 21.5 12.4 21.5 Q8.6 21.5 6.5 18.2 L3.6 13.6 Q2.9 12.4 4 11.7 Q5.1 11.1 6 12.1 Z" fill="C"/><path d="M3.5 5.5 Q4.2 3.2 6.2 2.2 M20.5 2.5 Q22 4 22 6.2" fill="none" stroke="C" stroke-width="1.6" stroke-linecap="round"/>)svg";
+    case AppIcon::deleteBin:
+      return R"svg(<path d="M4 6.5 H20 M9.5 6.5 V4 H14.5 V6.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M6 6.5 L7 20.5 H17 L18 6.5 Z" fill="C"/><path d="M10 10 V17 M14 10 V17" stroke="#fff" stroke-width="1.6" stroke-linecap="round"/>)svg";
+    case AppIcon::chevronDown:
+      return R"svg(<polyline points="5.5,9 12,15.5 18.5,9" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
 
       // Icons of the settings, help and update screens:
 
@@ -113,15 +119,13 @@ QByteArray svg(AppIcon glyph, const QColor& color) {
 
 QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio) {
   const int side = qMax(1, qRound(size * devicePixelRatio));
-  // Screens draw the same few icons again and again (a button per row): each is rendered once.
-  static QHash<QString, QPixmap> rendered;
-  const QString key = QStringLiteral("%1|%2|%3|%4")
+  // Drawing an icon parses its vector source: every glyph, colour and size is drawn once.
+  const QString key = QStringLiteral("qzx-icon|%1|%2|%3|%4")
                           .arg(int(glyph))
                           .arg(color.name(QColor::HexArgb))
                           .arg(side)
                           .arg(devicePixelRatio);
-  if (const auto it = rendered.constFind(key); it != rendered.constEnd()) return *it;
-  if (rendered.size() > 2000) rendered.clear();
+  if (QPixmap cached; QPixmapCache::find(key, &cached)) return cached;
   QPixmap out(side, side);
   out.fill(Qt::transparent);
   QSvgRenderer renderer(svg(glyph, color));
@@ -130,7 +134,7 @@ QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRa
   renderer.render(&painter, QRectF(0, 0, side, side));
   painter.end();
   out.setDevicePixelRatio(devicePixelRatio);
-  rendered.insert(key, out);
+  QPixmapCache::insert(key, out);
   return out;
 }
 

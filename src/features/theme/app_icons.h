@@ -40,7 +40,6 @@ enum class AppIcon {
   play,
   playCircle,
   checkCircle,
-  chevronDown,
   chevronUp,
   cart,
   cartOff,
@@ -51,6 +50,10 @@ enum class AppIcon {
   checkBoxOff,
 
   // Icons of the return page:
+  diningTable,
+  wavingHand,
+  deleteBin,
+  chevronDown,
 
   // Icons of the settings, help and update screens:
 

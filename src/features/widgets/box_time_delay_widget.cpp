@@ -29,6 +29,18 @@ BoxTimeDelayWidget::Shown BoxTimeDelayWidget::compute(const DateTime& orderTime,
   return {v, v < 0};
 }
 
+std::optional<qint64> BoxTimeDelayWidget::wishedTime(const AsyncValue<std::optional<LoginResponse>>& login) {
+  switch (login.state()) {
+    case AsyncState::Loading: return std::nullopt;
+    case AsyncState::Data: {
+      const auto& data = *login.valueOrNone();
+      return (data && data->restaurant) ? data->restaurant->timeOfWish : kDefaultTimeOfWish;
+    }
+    case AsyncState::Error: return kDefaultTimeOfWish;  // unreadable login data counts as none
+  }
+  return kDefaultTimeOfWish;
+}
+
 BoxTimeDelayWidget::BoxTimeDelayWidget(ProviderContainer& container, DateTime orderTime,
                                        std::optional<QColor> background, QWidget* parent)
     : QWidget(parent), orderTime_(orderTime), background_(background) {
@@ -36,19 +48,7 @@ BoxTimeDelayWidget::BoxTimeDelayWidget(ProviderContainer& container, DateTime or
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   AppTextStyle::apply(this, AppTextStyle::semiBold(Qt::white));
   container.watch(dataLoginProvider, this, [this](const AsyncValue<std::optional<LoginResponse>>& login) {
-    switch (login.state()) {
-      case AsyncState::Loading:
-        timeOfWish_.reset();
-        break;
-      case AsyncState::Data: {
-        const auto& data = *login.valueOrNone();
-        timeOfWish_ = (data && data->restaurant) ? data->restaurant->timeOfWish : kDefaultTimeOfWish;
-        break;
-      }
-      case AsyncState::Error:
-        timeOfWish_ = kDefaultTimeOfWish;  // unreadable login data counts as none
-        break;
-    }
+    timeOfWish_ = wishedTime(login);
     rebuild();
   });
   // The home state's clock, which advances every 5 seconds, while the home shell runs; a chip

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cores/providers/async_value.h"
+#include "models/login_response.h"
 #include "models/record/date_time.h"
 
 #include <QColor>
@@ -25,6 +27,9 @@ class BoxTimeDelayWidget : public QWidget {
   // not read yet) the raw m, on time; otherwise |m| on time while |m| < W, else m + W, late when
   // below zero.
   static Shown compute(const DateTime& orderTime, const DateTime& reference, std::optional<qint64> timeOfWish);
+  // The wished serving time of the stored login data: none while it is read, 10 without login
+  // data or restaurant (or when it cannot be read).
+  static std::optional<qint64> wishedTime(const AsyncValue<std::optional<LoginResponse>>& login);
 
   BoxTimeDelayWidget(ProviderContainer& container, DateTime orderTime, std::optional<QColor> background = std::nullopt,
                      QWidget* parent = nullptr);

@@ -84,15 +84,14 @@ void VirtualScrollArea::rebuildItems() {
   relayout();
 }
 
-void VirtualScrollArea::updateItems(int count, const std::function<bool(int, QWidget*)>& keep) {
+void VirtualScrollArea::updateItems(int count, const std::function<bool(int index)>& keep) {
   count_ = qMax(0, count);
   for (auto it = items_.begin(); it != items_.end();) {
-    QWidget* item = it->second.data();
-    if (item && it->first < count_ && keep && keep(it->first, item)) {
+    if (it->second && it->first < count_ && keep(it->first)) {
       ++it;
       continue;
     }
-    if (item) {
+    if (QWidget* item = it->second.data()) {
       item->hide();
       item->deleteLater();
     }

@@ -23,9 +23,9 @@ class VirtualScrollArea : public QAbstractScrollArea {
   void setItemBuilder(ItemBuilder builder);
   // Drops every built item and builds those in view again (after the data behind them changed).
   void rebuildItems();
-  // A new count, keeping the built items that `keep` says still show their data; the others are
-  // built again. A new value that changes little redraws little.
-  void updateItems(int count, const std::function<bool(int index, QWidget* item)>& keep);
+  // A new item count after a change to some items only: the built items that `keep` accepts stay
+  // as they are, the others are built again.
+  void updateItems(int count, const std::function<bool(int index)>& keep);
 
   // The items built now, by index.
   QList<int> builtIndexes() const;

@@ -97,7 +97,7 @@ CookingMasonryStrip::CookingMasonryStrip(std::vector<int> widths, ItemBuilder bu
   place();
 }
 
-void CookingMasonryStrip::setWidths(std::vector<int> widths, const std::function<bool(int, QWidget*)>& keep) {
+void CookingMasonryStrip::setWidths(std::vector<int> widths, const std::function<bool(int)>& keep) {
   widths_ = std::move(widths);
   place();
   updateItems(int(widths_.size()), keep);
@@ -203,8 +203,8 @@ void CookFinishWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
     body_->setContent(strip_);
   } else {
     // Chips whose dish and lines are unchanged stay; the strip only moves them.
-    strip_->setWidths(std::move(widths), [this](int index, QWidget* item) {
-      auto* chip = qobject_cast<ItemsWaitingFinishLineWidget*>(item);
+    strip_->setWidths(std::move(widths), [this](int index) {
+      auto* chip = qobject_cast<ItemsWaitingFinishLineWidget*>(strip_->itemAt(index));
       return chip && chip->dish() == view_.second[index] && chip->sources() == view_.first[index];
     });
   }

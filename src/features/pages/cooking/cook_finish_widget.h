@@ -50,7 +50,7 @@ class CookingMasonryStrip : public VirtualScrollArea {
  public:
   CookingMasonryStrip(std::vector<int> widths, ItemBuilder builder, QWidget* parent = nullptr);
   // New widths (a new value of the strip), keeping the chips that `keep` says are unchanged.
-  void setWidths(std::vector<int> widths, const std::function<bool(int index, QWidget* item)>& keep);
+  void setWidths(std::vector<int> widths, const std::function<bool(int index)>& keep);
   // The row (0 or 1) and the left edge of each item.
   int rowOf(int index) const { return rows_[std::size_t(index)]; }
   int leftOf(int index) const { return lefts_[std::size_t(index)]; }

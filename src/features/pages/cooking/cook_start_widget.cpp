@@ -11,7 +11,6 @@
 #include "features/widgets/custom_grid_view_scrollbar.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/item_quantity_widget.h"
-#include "features/widgets/pull_to_refresh.h"
 #include "features/widgets/switch_box.h"
 #include "features/widgets/title_simple_widget.h"
 #include "features/widgets/virtual_scroll_area.h"
@@ -300,18 +299,17 @@ void CookStartWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
   if (count == 0) {
     if (grid_ || !body_->content()) {
       grid_ = nullptr;
-      body_->setContent(PullToRefresh::wrap(new AppEmptyWidget, actions_.reload));
+      body_->setContent(new AppEmptyWidget);
     }
     return;
   }
   if (!grid_) {
     grid_ = new CustomGridViewScrollbar(container_, count, [this](int index) { return buildBox(index); });
-    PullToRefresh::attach(grid_, actions_.reload);
     body_->setContent(grid_);
   } else {
     // Boxes whose dish and lines are unchanged stay as they are.
-    grid_->updateItems(count, [this](int index, QWidget* item) {
-      auto* box = qobject_cast<BoxDishCookingWidget*>(item);
+    grid_->updateItems(count, [this](int index) {
+      auto* box = qobject_cast<BoxDishCookingWidget*>(grid_->itemAt(index));
       return box && box->dish() == view_.second[index] && box->sources() == view_.first[index];
     });
   }

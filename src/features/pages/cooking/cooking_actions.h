@@ -15,7 +15,6 @@ struct CookingActions {
   std::function<void(QList<LineItemModel> lines)> start;
   std::function<void(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources)> confirmStart;
   std::function<void(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources)> confirmFinish;
-  std::function<void()> reload;
 };
 
 }  // namespace qzx

@@ -13,7 +13,7 @@
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
-#include "features/widgets/pull_to_refresh.h"
+#include "features/widgets/pull_to_refresh_area.h"
 #include "features/widgets/switch_box.h"
 
 #include <QFrame>
@@ -38,6 +38,7 @@ CookingPage::CookingPage(ProviderContainer& container, QWidget* parent) : QWidge
 
   container.watch(orderTimeForCookingProvider, this, [this](const AsyncValue<OrderTimeResponse>& data) {
     if (data.isLoading()) fresh_ = true;
+    if (!data.isLoading() && pull_) pull_->endRefresh();
     // A reload keeps what is shown until its answer arrives; a new page shows what the set held.
     if (data.isRefreshing() && box_->content()) return;
     data.when([this](const OrderTimeResponse& orders) { showDishes(orders); },
@@ -61,11 +62,7 @@ CookingPage::CookingPage(ProviderContainer& container, QWidget* parent) : QWidge
 
 void CookingPage::showDishes(const OrderTimeResponse& data) {
   if (data.orderTimes.isEmpty()) {
-    if (shows_ != Shows::empty) {
-      ProviderContainer* source = &container_;
-      box_->setContent(PullToRefresh::wrap(new AppEmptyWidget,
-                                           [source] { source->refresh(orderTimeForCookingProvider); }));
-    }
+    if (shows_ != Shows::empty) box_->setContent(pullable(new AppEmptyWidget));
     shows_ = Shows::empty;
     start_ = nullptr;
     finish_ = nullptr;
@@ -84,7 +81,6 @@ void CookingPage::showDishes(const OrderTimeResponse& data) {
     actions.confirmFinish = [self](QList<LineItemModel> merged, QList<QList<LineItemModel>> sources) {
       if (self) self->openFinish(std::move(merged), std::move(sources));
     };
-    actions.reload = [source] { source->refresh(orderTimeForCookingProvider); };
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("cookingContent"));
@@ -101,11 +97,19 @@ void CookingPage::showDishes(const OrderTimeResponse& data) {
     column->addWidget(divider);
     finish_ = new CookFinishWidget(container_, actions);
     column->addWidget(finish_);
-    box_->setContent(content);
+    box_->setContent(pullable(content));
     shows_ = Shows::dishes;
   }
   start_->setOrderTimes(data.orderTimes);
   finish_->setOrderTimes(data.orderTimes);
+}
+
+QWidget* CookingPage::pullable(QWidget* content) {
+  pull_ = new PullToRefreshArea;
+  pull_->setContent(content);
+  ProviderContainer* source = &container_;
+  pull_->setOnRefresh([source] { source->refresh(orderTimeForCookingProvider); });
+  return pull_;
 }
 
 void CookingPage::showError(const QString& message) {

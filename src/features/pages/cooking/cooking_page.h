@@ -7,6 +7,7 @@
 #include "cores/network/responses/responses.h"
 #include "features/pages/cooking/cook_finish_widget.h"
 #include "features/pages/cooking/cook_start_widget.h"
+#include "features/widgets/pull_to_refresh_area.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,8 @@ class CookingPage : public QWidget {
   // The two halves while dishes are shown.
   CookStartWidget* startWidget() const { return start_; }
   CookFinishWidget* finishWidget() const { return finish_; }
+  // Around the dishes or the empty view: pulling it down reloads the kitchen data set.
+  PullToRefreshArea* refreshArea() const { return pull_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +38,7 @@ class CookingPage : public QWidget {
   void showDishes(const OrderTimeResponse& data);
   void showError(const QString& message);
   void showLoading();
+  QWidget* pullable(QWidget* content);
   void openStart(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources);
   void openFinish(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources);
 
@@ -43,6 +47,7 @@ class CookingPage : public QWidget {
   Shows shows_ = Shows::loading;
   QPointer<CookStartWidget> start_;
   QPointer<CookFinishWidget> finish_;
+  QPointer<PullToRefreshArea> pull_;
   QColor background_;
   bool fresh_ = false;  // a load of the kitchen data set began since the page was made
 };

@@ -11,7 +11,7 @@
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/fixed_row_list_view.h"
-#include "features/widgets/pull_to_refresh.h"
+#include "features/widgets/pull_to_refresh_area.h"
 #include "features/widgets/switch_box.h"
 #include "utils/product_helper.h"
 
@@ -203,8 +203,16 @@ DishControlProductsWidget::DishControlProductsWidget(ProviderContainer& containe
   setObjectName(QStringLiteral("DishControlProductsWidget"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // Pulling the list (or the empty view) down loads the menu again; that load draws a new body.
+  pull_ = new PullToRefreshArea;
   body_ = new SwitchBox;
-  layout->addWidget(body_);
+  pull_->setContent(body_);
+  ProviderContainer* source = &container;
+  pull_->setOnRefresh([source] {
+    if (source->isWatched(dishControlProvider))
+      startTask(source->notifier(dishControlProvider).initialize(), "Tải thực đơn");
+  });
+  layout->addWidget(pull_);
 
   container.watch(dishControlProvider.select(&DishControlState::products), this,
                   [this](const QList<ProductModel>& products) { setProducts(products); });
@@ -242,14 +250,9 @@ void DishControlProductsWidget::applyFilter() {
 }
 
 void DishControlProductsWidget::redraw() {
-  ProviderContainer* source = &container_;
-  auto reload = [source] {
-    if (source->isWatched(dishControlProvider))
-      startTask(source->notifier(dishControlProvider).initialize(), "Tải thực đơn");
-  };
   if (shown_.isEmpty()) {
     if (!showsEmpty_) {
-      body_->setContent(PullToRefresh::wrap(new AppEmptyWidget, reload));
+      body_->setContent(new AppEmptyWidget);
       showsEmpty_ = true;
       list_ = nullptr;
     }
@@ -259,12 +262,12 @@ void DishControlProductsWidget::redraw() {
   if (!list_) {
     list_ = new FixedRowListView(int(shown_.size()), kProductRowUnits, kProductGapUnits,
                                  [this](int index) { return buildRow(index); });
-    PullToRefresh::attach(list_, reload);
     body_->setContent(list_);
   } else {
     // Rows that still show their product as it should be drawn stay.
-    list_->updateItems(int(shown_.size()), [this](int index, QWidget* item) {
+    list_->updateItems(int(shown_.size()), [this](int index) {
       const ProductModel& product = shown_[index];
+      QWidget* item = list_->itemAt(index);
       if (multiSelect_) {
         auto* row = qobject_cast<DishControlProductLineMultiSelect*>(item);
         return row && row->product() == product && row->isChecked() == selection_.contains(product);

@@ -18,6 +18,7 @@ namespace qzx {
 
 class FilledButton;
 class ProviderContainer;
+class PullToRefreshArea;
 class SwitchBox;
 
 // A normal row: the cart icon, the name, the combo link and the action button.
@@ -76,6 +77,7 @@ class DishControlProductsWidget : public QWidget {
   const QList<ProductModel>& shown() const { return shown_; }
   // The list, or none while nothing is shown.
   FixedRowListView* list() const { return list_; }
+  PullToRefreshArea* refreshArea() const { return pull_; }
   // The rows built now, in list order.
   QList<QWidget*> rows() const;
 
@@ -92,6 +94,7 @@ class DishControlProductsWidget : public QWidget {
   bool multiSelect_ = false;
   QList<ProductModel> selection_;
   QList<ProductModel> shown_;
+  PullToRefreshArea* pull_ = nullptr;
   SwitchBox* body_ = nullptr;
   QPointer<FixedRowListView> list_;
   bool showsEmpty_ = false;

@@ -12,6 +12,7 @@
 #include "features/navigation/notices.h"
 #include "features/pages/cooking/cooking_page.h"
 #include "features/pages/dish_control/dish_control_page.h"
+#include "features/pages/finish/finish_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_placeholders.h"
@@ -478,7 +479,7 @@ QWidget* HomePage::pageBody(PageIndexHome page) {
       return new CookingPage(container_);
 
     case PageIndexHome::finish:
-      return new MissingPagePlaceholder(container_, page);
+      return new FinishPage(container_);
 
     case PageIndexHome::dishControl:
       return new DishControlPage(container_);
