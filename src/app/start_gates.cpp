@@ -1,11 +1,13 @@
 #include "app/start_gates.h"
 
 #include "cores/services/detached_task.h"
+#include "features/dialogs/app_dialogs.h"
 #include "features/providers/app_providers.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/home/home_page.h"
 #include "features/pages/login/login_page.h"
+#include "features/pages/update_app/update_app_page.h"
 #include "features/widgets/first_frame.h"
 
 #include <QVBoxLayout>
@@ -35,13 +37,24 @@ void CheckUpdateSide::setPage(QWidget* page) {
 void CheckUpdateSide::checkUpdateApp() {
   if (updateOffered()) return;
   afterFirstFrame(this, [this] {
-    container_.watch(checkUpdateAppProvider, this, [](const AsyncValue<bool>& update) {
+    container_.watch(checkUpdateAppProvider, this, [this](const AsyncValue<bool>& update) {
       if (update.state() == AsyncState::Data && *update.valueOrNone() && !updateOffered()) {
-        // An update would be offered here; this system announces none, so it never is.
+        // This system announces no update, so this is never reached in use.
         updateOffered() = true;
+        startTask(offerUpdate(this, &container_), "Cập nhật ứng dụng");
       }
     });
   });
+}
+
+QCoro::Task<> CheckUpdateSide::offerUpdate(QPointer<CheckUpdateSide> side, ProviderContainer* container) {
+  ConfirmActionOptions options;
+  options.title = QStringLiteral("Cập nhật ứng dụng");
+  options.actionTitle = QStringLiteral("Cập nhật");
+  auto asking = showConfirmAction(side, QStringLiteral("Đã có phiên bản mới. Bạn có muốn cập nhật ứng dụng?"), options);
+  const std::optional<bool> answer = co_await std::move(asking);
+  if (!side || answer != true) co_return;
+  co_await push(side, new UpdateAppPage(*container));
 }
 
 HomePageCheckUpdate::HomePageCheckUpdate(ProviderContainer& container, QWidget* parent)

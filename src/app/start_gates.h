@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 namespace qzx {
 
@@ -21,10 +22,13 @@ class CheckUpdateSide : public QWidget {
   CheckUpdateSide(ProviderContainer& container, QWidget* parent);
   void setPage(QWidget* page);
 
-  // The update gate: would offer an update when one is announced; none ever is on this system.
+  // The update gate: when an update is announced (none ever is on this system), asks whether to
+  // update and opens the update screen on yes; once per run.
   void checkUpdateApp();
 
  private:
+  static QCoro::Task<> offerUpdate(QPointer<CheckUpdateSide> side, ProviderContainer* container);
+
   ProviderContainer& container_;
   QPointer<QWidget> page_;
 };

@@ -50,6 +50,9 @@ inline constexpr QRgb cookingQuantityChip = 0xE604683F;  // the green at 90 %, u
 // Colours of the return page:
 
 // Colours of the settings, help and update screens:
+inline constexpr QRgb lightGrey = 0xFFF5F5F5;    // help sample cards
+inline constexpr QRgb lightOrange = 0xFFFFF3E0;  // behind the help's "Bắt đầu" sample
+inline constexpr QRgb lightGreen = 0xFFE8F5E9;   // behind the help's "Hoàn thành" sample
 
 
 // The colour choices of the settings screen, in order.

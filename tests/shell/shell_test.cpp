@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "features/navigation/notices.h"
+#include "features/pages/help/help_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/realtime_status_widget.h"
 #include "features/widgets/app_bar_widget.h"
@@ -207,12 +208,22 @@ TEST_F(ShellTest, HelpAndSettingsOpenTheirScreensOverTheShell) {
     openDrawer();
     click(line(label));
     ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 2; }));
-    auto* opened = qobject_cast<MissingPagePlaceholder*>(topRoute());
+    QWidget* opened = topRoute();
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->missing(), screen);
+    EXPECT_EQ(opened->objectName(), screen);
+    EXPECT_EQ(opened->findChild<AppBarWidget*>()->title(), label);
     click(opened->findChild<QWidget*>(QStringLiteral("backButton")));
     ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
   }
+  // The help screen shows every section the drawer asks for.
+  openDrawer();
+  click(line(QStringLiteral("Trợ giúp")));
+  ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 2; }));
+  auto* help = qobject_cast<HelpPage*>(topRoute());
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->sectionNames(),
+            (QStringList{QStringLiteral("CommonHelpWidget"), QStringLiteral("DashboardHelpWidget"),
+                         QStringLiteral("CookingHelpWidget"), QStringLiteral("FinishHelpWidget")}));
 }
 
 TEST_F(ShellTest, TheProfileShowsTheStoredUserAndRestaurantWithFallbacks) {

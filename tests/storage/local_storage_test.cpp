@@ -250,3 +250,38 @@ TEST_F(LocalStorageTest, AStoreThatCannotBeOpenedForReadingIsMovedAsideLikeAnUnr
   EXPECT_TRUE(LocalStorage::isSaved());
   EXPECT_TRUE(QFileInfo(path).isFile());
 }
+
+TEST_F(LocalStorageTest, SettingsThatCannotBeReadAreKeptUnderAKeyOfTheirOwnBeforeTheyAreReplaced) {
+  auto fileValues = [this] {
+    const QByteArray bytes = fileBytes();
+    return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+  };
+  // Readable settings are replaced and nothing is kept.
+  LocalStorage::setAppSettings(AppSettings{});
+  AppSettings changed;
+  changed.boxSizeView = 420;
+  LocalStorage::setAppSettings(changed);
+  EXPECT_FALSE(fileValues().contains("qzx.settings_unreadable"));
+
+  writeFile(R"({"qzx.settings": "{\"box_size_view\": \"big\"}"})");
+  LocalStorage::initialize(dir.path());
+  LocalStorage::setAppSettings(changed);
+  Json values = fileValues();
+  EXPECT_EQ(values["qzx.settings_unreadable"], R"({"box_size_view": "big"})");
+  EXPECT_EQ(LocalStorage::getAppSettings(), changed);
+
+  // Another unreadable text later: the one kept first stays, the new one takes the next key; the
+  // same text again is not kept twice.
+  writeFile(R"({"qzx.settings": 7, "qzx.settings_unreadable": "{\"box_size_view\": \"big\"}"})");
+  LocalStorage::initialize(dir.path());
+  LocalStorage::setAppSettings(changed);
+  values = fileValues();
+  EXPECT_EQ(values["qzx.settings_unreadable"], R"({"box_size_view": "big"})");
+  EXPECT_EQ(values["qzx.settings_unreadable_2"], 7);
+  writeFile(R"({"qzx.settings": 7, "qzx.settings_unreadable": "x", "qzx.settings_unreadable_2": 7})");
+  LocalStorage::initialize(dir.path());
+  LocalStorage::setAppSettings(changed);
+  values = fileValues();
+  EXPECT_FALSE(values.contains("qzx.settings_unreadable_3"));
+  EXPECT_EQ(values["qzx.settings_unreadable"], "x");
+}

@@ -27,6 +27,8 @@ const QString kItemsPrintError = QStringLiteral("items_print_error");
 const QString kTypeOrderWaiter = QStringLiteral("type_order_waiter");
 const QString kDeviceId = QStringLiteral("device_id");
 const QString kSecurityCode = QStringLiteral("security_code");
+// Where a stored settings text that cannot be read is kept when new settings replace it.
+const QString kSettingsUnreadable = QStringLiteral("settings_unreadable");
 
 struct Store {
   bool open = false;
@@ -246,6 +248,34 @@ AppSettings LocalStorage::getAppSettings() {
   return rec::fromJsonText<AppSettings>(*text);
 }
 void LocalStorage::setAppSettings(const AppSettings& settings) {
+  requireOpen();
+  Json& values = store().values;
+  const auto stored = values.find(fullKey(kSettings));
+  if (stored != values.end()) {
+    // Settings that cannot be read are kept under a key of their own before they are replaced.
+    bool readable = stored->is_string();
+    if (readable) {
+      try {
+        rec::fromJsonText<AppSettings>(QString::fromStdString(stored->get<std::string>()));
+      } catch (const std::exception&) {
+        readable = false;
+      }
+    }
+    if (!readable) {
+      Json kept = *stored;
+      // A text kept earlier stays: the next free key is taken, unless that text is already kept.
+      QString key = kSettingsUnreadable;
+      for (int n = 2;; ++n) {
+        const auto at = values.find(fullKey(key));
+        if (at == values.end()) {
+          values[fullKey(key)] = std::move(kept);
+          break;
+        }
+        if (*at == kept) break;
+        key = kSettingsUnreadable + QLatin1Char('_') + QString::number(n);
+      }
+    }
+  }
   writeText(kSettings, rec::dumpJson(settings.toJson()));
 }
 

@@ -69,7 +69,10 @@ class LocalStorage {
   static void setToken(const QString& token);
   static std::optional<LoginResponse> getDataLogin();
   static void setDataLogin(const LoginResponse& data);
+  // Throws when the stored text cannot be read.
   static AppSettings getAppSettings();
+  // A stored text that cannot be read is first kept under "settings_unreadable" (then
+  // "settings_unreadable_2", ... while earlier ones hold other texts), so nothing is lost.
   static void setAppSettings(const AppSettings& settings);
   static QList<LineItemModel> getItemsPrintError();
   static void insertItemsPrintError(const QList<LineItemModel>& lines);

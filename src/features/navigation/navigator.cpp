@@ -49,8 +49,8 @@ QPointer<Navigator>& rootNavigator() {
 // dismissible dialog).
 class RouteFrame : public QWidget {
  public:
-  RouteFrame(QWidget* content, RouteKind kind, bool dismissible, Navigator* parent)
-      : QWidget(parent), kind_(kind), dismissible_(dismissible && kind != RouteKind::page), content_(content) {
+  RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, bool barrierDismissible = false)
+      : QWidget(parent), kind_(kind), content_(content), barrierDismissible_(barrierDismissible) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (kind == RouteKind::page) {
@@ -72,10 +72,10 @@ class RouteFrame : public QWidget {
     }
     painter.fillRect(rect(), QColor::fromRgba(kind_ == RouteKind::dialog ? AppColors::dialogBarrier : AppColors::overlayBarrier));
   }
-  // A tap on the barrier closes nothing, unless the dialog is dismissible.
+  // A tap on the barrier closes nothing, unless the route asked for it.
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
-    if (!dismissible_ || !content_ || content_->geometry().contains(event->position().toPoint())) return;
+    if (!barrierDismissible_ || !content_ || content_->geometry().contains(event->position().toPoint())) return;
     if (auto* navigator = qobject_cast<Navigator*>(parentWidget())) navigator->closeRoute(content_);
   }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
@@ -105,8 +105,8 @@ class RouteFrame : public QWidget {
 
  private:
   RouteKind kind_;
-  bool dismissible_;
   QPointer<QWidget> content_;
+  bool barrierDismissible_;
 };
 
 }  // namespace
@@ -146,7 +146,7 @@ void Navigator::setRootPage(QWidget* page) {
     first.frame->hide();
     first.frame->deleteLater();
   }
-  auto* frame = new RouteFrame(page, RouteKind::page, false, this);
+  auto* frame = new RouteFrame(page, RouteKind::page, this);
   frame->setGeometry(rect());
   frame->lower();
   first.frame = frame;
@@ -176,7 +176,7 @@ std::shared_ptr<Navigator::Completion> Navigator::addRoute(RouteSpec request) {
   }
   Route route;
   if (!routes_.empty()) route.focusBeforeCover = QApplication::focusWidget();
-  auto* frame = new RouteFrame(request.content, request.kind, request.dismissible, this);
+  auto* frame = new RouteFrame(request.content, request.kind, this, request.barrierDismissible);
   frame->setGeometry(rect());
   frame->show();
   frame->raise();

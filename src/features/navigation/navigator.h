@@ -22,8 +22,8 @@ enum class RouteKind { page, dialog, overlay };
 struct RouteSpec {
   QWidget* content = nullptr;  // taken over by the navigator
   RouteKind kind = RouteKind::page;
-  // A dialog that a tap on its barrier closes with no result.
-  bool dismissible = false;
+  // A dialog that a tap on its barrier closes with no result (none closes so unless asked).
+  bool barrierDismissible = false;
 };
 
 // A page route with the standard page transition (none on the desktop) whose content is the page.

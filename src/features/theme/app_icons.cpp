@@ -66,12 +66,8 @@ const char* shapes(AppIcon glyph) {
       // Icons of the overview page:
 
       // Icons of the kitchen and dish-control pages:
-    case AppIcon::play:
-      return R"svg(<path d="M7.5 4.5 V19.5 L19.5 12 Z" fill="C" stroke="C" stroke-width="1.6" stroke-linejoin="round"/>)svg";
     case AppIcon::playCircle:
       return R"svg(<circle cx="12" cy="12" r="11" fill="C"/><path d="M9.5 6.8 V17.2 L17.6 12 Z" fill="#fff" stroke="#fff" stroke-width="1.2" stroke-linejoin="round"/>)svg";
-    case AppIcon::checkCircle:
-      return R"svg(<circle cx="12" cy="12" r="9.5" fill="none" stroke="C" stroke-width="2.2"/><polyline points="7.3,12.4 10.6,15.7 16.8,9" fill="none" stroke="C" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::chevronUp:
       return R"svg(<polyline points="5.5,15 12,8.5 18.5,15" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::cart:
@@ -100,6 +96,30 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<polyline points="5.5,9 12,15.5 18.5,9" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
 
       // Icons of the settings, help and update screens:
+    case AppIcon::notificationBell:
+      return R"svg(<path d="M12 3.5 C8.8 3.5 6.6 6 6.6 9.3 V14.3 L4.6 17 H19.4 L17.4 14.3 V9.3 C17.4 6 15.2 3.5 12 3.5 Z" fill="none" stroke="C" stroke-width="1.9" stroke-linejoin="round"/><path d="M9.8 19.6 A2.3 2.3 0 0 0 14.2 19.6" fill="none" stroke="C" stroke-width="1.9" stroke-linecap="round"/><path d="M4.3 4.2 A9 9 0 0 0 2.2 9.6 M19.7 4.2 A9 9 0 0 1 21.8 9.6" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)svg";
+    case AppIcon::agenda:
+      return R"svg(<rect x="3" y="3.5" width="18" height="17" rx="2" fill="none" stroke="C" stroke-width="1.9"/><line x1="3" y1="12" x2="21" y2="12" stroke="C" stroke-width="1.9"/><rect x="6" y="6.5" width="6" height="2.4" rx="0.6" fill="C"/><rect x="6" y="15" width="6" height="2.4" rx="0.6" fill="C"/>)svg";
+    case AppIcon::printOutline:
+      return R"svg(<path d="M6.5 8 V3 H17.5 V8" fill="none" stroke="C" stroke-width="1.9" stroke-linejoin="round"/><path d="M6.5 17 H4 Q2.5 17 2.5 15.5 V9.5 Q2.5 8 4 8 H20 Q21.5 8 21.5 9.5 V15.5 Q21.5 17 20 17 H17.5" fill="none" stroke="C" stroke-width="1.9" stroke-linejoin="round"/><rect x="6.5" y="13" width="11" height="8" fill="none" stroke="C" stroke-width="1.9"/><circle cx="18" cy="11" r="1.1" fill="C"/>)svg";
+    case AppIcon::palette:
+      return R"svg(<path d="M12 2.8 A9.2 9.2 0 1 0 12 21.2 C13.3 21.2 13.9 20.3 13.4 19.2 C12.8 17.9 13.6 16.6 15 16.6 H17.2 A4 4 0 0 0 21.2 12.6 C21.2 7.2 17.1 2.8 12 2.8 Z" fill="none" stroke="C" stroke-width="1.8" stroke-linejoin="round"/><circle cx="7.3" cy="11.5" r="1.4" fill="C"/><circle cx="9.6" cy="7.3" r="1.4" fill="C"/><circle cx="14.4" cy="7.3" r="1.4" fill="C"/><circle cx="17" cy="11" r="1.4" fill="C"/>)svg";
+    case AppIcon::musicNote:
+      return R"svg(<path d="M9 17.5 V5.2 L19 3 V15" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><ellipse cx="6.6" cy="17.7" rx="2.8" ry="2.3" fill="C"/><ellipse cx="16.6" cy="15.2" rx="2.8" ry="2.3" fill="C"/>)svg";
+    case AppIcon::play:
+      return R"svg(<path d="M7.5 4.5 L19.5 12 L7.5 19.5 Z" fill="C" stroke="C" stroke-width="1.6" stroke-linejoin="round"/>)svg";
+    case AppIcon::commandKey:
+      return R"svg(<path d="M9 9 H15 V15 H9 Z M9 9 V6.8 A2.3 2.3 0 1 0 6.8 9 Z M15 9 H17.2 A2.3 2.3 0 1 0 15 6.8 Z M15 15 V17.2 A2.3 2.3 0 1 0 17.2 15 Z M9 15 H6.8 A2.3 2.3 0 1 0 9 17.2 Z" fill="none" stroke="C" stroke-width="1.8" stroke-linejoin="round"/>)svg";
+    case AppIcon::checkCircleOutline:
+      return R"svg(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><polyline points="7.6,12.3 10.6,15.3 16.4,9.1" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::checkCircleFilled:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><polyline points="7.3,12.3 10.6,15.6 16.8,9" fill="none" stroke="#fff" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::deviceLink:
+      return R"svg(<rect x="2" y="4" width="14.5" height="10.5" rx="1.3" fill="none" stroke="C" stroke-width="1.8"/><path d="M2.5 18.5 H13" stroke="C" stroke-width="1.9" stroke-linecap="round"/><rect x="15.5" y="8" width="6.5" height="12.5" rx="1.3" fill="C"/>)svg";
+    case AppIcon::shieldCheck:
+      return R"svg(<path d="M12 2.5 L20 5.6 V11.5 C20 16.3 16.7 19.9 12 21.5 C7.3 19.9 4 16.3 4 11.5 V5.6 Z" fill="C"/><polyline points="8.2,12 11,14.8 16,9.5" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::error:
+      return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><rect x="10.8" y="6.3" width="2.4" height="7.8" rx="1" fill="#fff"/><circle cx="12" cy="17.2" r="1.5" fill="#fff"/>)svg";
 
   }
   return "";

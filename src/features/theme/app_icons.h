@@ -37,9 +37,7 @@ enum class AppIcon {
   // Icons of the overview page:
 
   // Icons of the kitchen and dish-control pages:
-  play,
   playCircle,
-  checkCircle,
   chevronUp,
   cart,
   cartOff,
@@ -56,6 +54,18 @@ enum class AppIcon {
   chevronDown,
 
   // Icons of the settings, help and update screens:
+  notificationBell,
+  agenda,
+  printOutline,
+  palette,
+  musicNote,
+  play,
+  commandKey,
+  checkCircleOutline,
+  checkCircleFilled,
+  deviceLink,
+  shieldCheck,
+  error,
 
 };
 

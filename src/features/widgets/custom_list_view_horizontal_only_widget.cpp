@@ -30,6 +30,12 @@ int CustomListViewHorizontalOnlyWidget::widthOf(int index) const {
   return w > 0 ? w : estimatedWidth();
 }
 
+void CustomListViewHorizontalOnlyWidget::itemsResized() {
+  widths_.assign(std::size_t(count_), 0);
+  updateGeometry();
+  relayout();
+}
+
 int CustomListViewHorizontalOnlyWidget::contentWidth() const {
   int total = 0;
   for (int i = 0; i < count_; ++i) total += widthOf(i);

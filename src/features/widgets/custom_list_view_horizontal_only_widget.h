@@ -19,6 +19,9 @@ class CustomListViewHorizontalOnlyWidget : public VirtualScrollArea {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // Measures every item again: the built ones now, the others when they come into view.
+  void itemsResized() override;
+
  protected:
   void layoutItems() override;
   void wheelEvent(QWheelEvent* event) override;

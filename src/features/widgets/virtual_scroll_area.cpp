@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/theme/responsive.h"
 
+#include <QScrollArea>
 #include <QScroller>
 #include <QScrollerProperties>
 
@@ -27,6 +28,22 @@ QString accentScrollBarStyle(Qt::Orientation orientation) {
       .arg(thickness)
       .arg(accent)
       .arg(thickness / 2);
+}
+
+void nameScrollBars(QAbstractScrollArea* area) {
+  area->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+  area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+}
+
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName) {
+  auto* area = new QScrollArea;
+  area->setObjectName(objectName);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setWidget(content);
+  nameScrollBars(area);
+  return area;
 }
 
 void enableDragScrolling(QAbstractScrollArea* area) {
@@ -78,6 +95,8 @@ void VirtualScrollArea::setItemBuilder(ItemBuilder builder) {
   builder_ = std::move(builder);
   rebuildItems();
 }
+
+void VirtualScrollArea::itemsResized() { relayout(); }
 
 void VirtualScrollArea::rebuildItems() {
   dropAll();

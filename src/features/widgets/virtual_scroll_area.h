@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+class QScrollArea;
+
 namespace qzx {
 
 class VirtualScrollArea : public QAbstractScrollArea {
@@ -26,6 +28,8 @@ class VirtualScrollArea : public QAbstractScrollArea {
   // A new item count after a change to some items only: the built items that `keep` accepts stay
   // as they are, the others are built again.
   void updateItems(int count, const std::function<bool(int index)>& keep);
+  // Lays the built items out again after their sizes changed, keeping them.
+  virtual void itemsResized();
 
   // The items built now, by index.
   QList<int> builtIndexes() const;
@@ -67,6 +71,11 @@ class VirtualScrollArea : public QAbstractScrollArea {
   int buildCount_ = 0;
   bool layingOut_ = false;
 };
+
+// Gives the area's own scroll bars their name.
+void nameScrollBars(QAbstractScrollArea* area);
+// A frameless scroll area that sizes the content to its width and scrolls it downwards.
+QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName);
 
 // Lets the user drag the content with the mouse, a pen or a finger.
 void enableDragScrolling(QAbstractScrollArea* area);

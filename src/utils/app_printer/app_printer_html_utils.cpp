@@ -46,11 +46,32 @@ QString AppPrinterHtmlUtils::_generatorItemsBillNormal(const QList<LineItemModel
 
 QString AppPrinterHtmlUtils::htmlDocument(const QList<LineItemModel>& lines, const QString& notes,
                                           const QString& tableName, qint64 fontSize, const QDateTime& now) {
-  const QString size = QString::number(fontSize);
   QString notesBlock;
   if (!notes.isEmpty())
     notesBlock = QStringLiteral("<br><u><b>Ghi chú:</b></u> <p style=\"white-space: pre-line\">") + esc(notes) +
                  QStringLiteral("</p>");
+  ReceiptPage page;
+  page.fontSize = fontSize;
+  page.title = QStringLiteral("BILL TRẢ ĐỒ");
+  page.tableName = tableName;
+  page.rows = _generatorItemsBillNormal(lines);
+  page.notesBlock = notesBlock;
+  page.now = now;
+  return receiptPage(page);
+}
+
+QString AppPrinterHtmlUtils::receiptPage(const ReceiptPage& page) {
+  const QString title =
+      page.title ? QStringLiteral("<h2 style=\"height: 12px\">") + esc(*page.title) + QStringLiteral("</h2>\n")
+                 : QString();
+  const QString tail = QStringLiteral("<div>") + page.notesBlock +
+                       QStringLiteral(
+                           "</div>\n"
+                           "<br>\n"
+                           "<div class=\"container text-center\">\n"
+                           "<p style=\"height: 18px\">Powered by Kestrow.,JSC</p>\n"
+                           "<p>") +
+                       print_job::dateLine(page.now) + QStringLiteral("</p>\n</div>\n");
   return QStringLiteral(
              "<!DOCTYPE html>\n"
              "<html lang=\"en\">\n"
@@ -60,7 +81,7 @@ QString AppPrinterHtmlUtils::htmlDocument(const QList<LineItemModel>& lines, con
              "<title>RECEIPT</title>\n"
              "<style>\n"
              "body, p { margin: 0px; padding: 0px; font-size: %1px; font-weight: normal; }\n"
-             "body { background: #eee; width: 302.36px; }\n"
+             "body { background: %2; width: 302.36px; }\n"
              ".receipt { max-width: 302.36px; margin: auto; background: white; padding: 2px 2px 5px 0px; }\n"
              "hr { border: 1px dashed black; width: 300px; }\n"
              ".text-center { text-align: center; }\n"
@@ -76,28 +97,25 @@ QString AppPrinterHtmlUtils::htmlDocument(const QList<LineItemModel>& lines, con
              "<div class=\"receipt\">\n"
              "<div class=\"container\">\n"
              "<div class=\"text-center\">\n"
-             "<h2>%2<p>%3</p></h2>\n"
-             "<h2 style=\"height: 12px\">BILL TRẢ ĐỒ</h2>\n"
-             "<h3>Bàn: %4</h3>\n"
+             "<h2>%3<p>%4</p></h2>\n"
+             "%5"
+             "<h3>Bàn: %6</h3>\n"
              "</div>\n"
              "<table style=\"width: 100%\">\n"
              "<tr><th style=\"width: 70%\" class=\"text-left\">TÊN MÓN</th>"
              "<th style=\"width: 10%\" class=\"text-center\">SL</th>"
-             "<th style=\"width: 20%\" class=\"text-center\">LƯỢT</th></tr>\n"
-             "%5"
+             "<th style=\"width: 20%\" class=\"text-center\">%7</th></tr>\n"
+             "%8"
              "</table>\n"
              "</div>\n"
-             "<div>%6</div>\n"
-             "<br>\n"
-             "<div class=\"container text-center\">\n"
-             "<p style=\"height: 18px\">Powered by Kestrow.,JSC</p>\n"
-             "<p>%7</p>\n"
-             "</div>\n"
+             "%9"
              "</div>\n"
              "</body>\n"
              "</html>\n")
-      .arg(size, esc(print_job::restaurantName()), esc(print_job::restaurantAddress()), esc(tableName),
-           _generatorItemsBillNormal(lines), notesBlock, print_job::dateLine(now));
+      // One pass: a text inserted from data is never read for placeholders itself.
+      .arg(QString::number(page.fontSize), page.whiteBackground ? QStringLiteral("white") : QStringLiteral("#eee"),
+           esc(print_job::restaurantName()), esc(print_job::restaurantAddress()), title, esc(page.tableName),
+           esc(page.lastColumn), page.rows, tail);
 }
 
 QByteArray AppPrinterHtmlUtils::rasterTicket(const QByteArray& encodedImage, int dots) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 namespace qzx {
 
 class PrinterConnection;
@@ -25,6 +27,21 @@ class AppPrinterHtmlUtils {
   static QCoro::Task<QByteArray> _generatorBill(QList<LineItemModel> lines, QString notes, QString tableName);
   // The table rows, one per line.
   static QString _generatorItemsBillNormal(const QList<LineItemModel>& lines);
+
+  // One receipt page. The printed return bill and the settings screen's sample tickets share it
+  // and differ only in these.
+  struct ReceiptPage {
+    qint64 fontSize = 16;
+    bool whiteBackground = false;  // the printed page stands on grey under the white receipt
+    std::optional<QString> title;  // the heading under the restaurant, when given
+    QString tableName;             // escaped here
+    QString lastColumn = QStringLiteral("LƯỢT");
+    QString rows;        // the table rows, ready HTML
+    QString notesBlock;  // ready HTML; may be empty
+    QDateTime now;
+  };
+  // The header reads the stored login data: the restaurant's name and address.
+  static QString receiptPage(const ReceiptPage& page);
 
   // The whole document of one bill.
   static QString htmlDocument(const QList<LineItemModel>& lines, const QString& notes, const QString& tableName,

@@ -168,7 +168,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
-  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+  nameScrollBars(scroll);
   scroll->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
   enableDragScrolling(scroll);
   column->addWidget(scroll, 1);

@@ -175,7 +175,7 @@ CookFinishWidget::CookFinishWidget(ProviderContainer&, CookingActions actions, Q
       [this] {
         if (actions_.confirmFinish && !view_.second.isEmpty()) actions_.confirmFinish(view_.second, view_.first);
       },
-      QStringLiteral("Chọn hoàn thành"), QColor::fromRgba(AppColors::green), Qt::white, 45, AppIcon::checkCircle);
+      QStringLiteral("Chọn hoàn thành"), QColor::fromRgba(AppColors::green), Qt::white, 45, AppIcon::checkCircleOutline);
   finishAll_->setObjectName(QStringLiteral("finishAllButton"));
   finishAll_->setTextStyle(AppTextStyle::bold(Qt::white, 17));
   header->addWidget(finishAll_);

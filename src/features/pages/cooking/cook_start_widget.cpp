@@ -223,7 +223,7 @@ void BoxDishCookingWidget::showRows(bool shown) {
     rows_->setWidgetResizable(true);
     rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rows_->setWidget(buildRows());
-    rows_->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+    nameScrollBars(rows_);
     rows_->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
     enableDragScrolling(rows_);
     column->insertWidget(column->count() - 1, rows_, 1);

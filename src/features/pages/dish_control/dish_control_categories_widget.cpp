@@ -107,7 +107,7 @@ DishControlCategoriesWidget::DishControlCategoriesWidget(ProviderContainer& cont
   column_->setContentsMargins(Responsive::w(4), Responsive::w(8), Responsive::w(4), Responsive::w(8));
   column_->setSpacing(0);
   scroll->setWidget(content_);
-  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
+  nameScrollBars(scroll);
   scroll->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
   enableDragScrolling(scroll);
   layout->addWidget(scroll);

@@ -13,10 +13,12 @@
 #include "features/pages/cooking/cooking_page.h"
 #include "features/pages/dish_control/dish_control_page.h"
 #include "features/pages/finish/finish_page.h"
+#include "features/pages/help/help_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_placeholders.h"
 #include "features/pages/home/realtime_status_widget.h"
+#include "features/pages/settings/settings_page.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
@@ -349,18 +351,14 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   column->addWidget(divider());
   auto* help = new MenuLineHomeWidget(AppIcon::help, QColor::fromRgba(kGrey), QStringLiteral("Trợ giúp"), std::nullopt);
   connect(help, &QAbstractButton::clicked, this, [this] {
-    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Trợ giúp"), QStringLiteral("Help screen"),
-                                                    QStringLiteral("HelpPage"))),
+    startTask(push(this, new HelpPage({MenuHomeKey::dashboard, MenuHomeKey::cooking, MenuHomeKey::finish})),
               "Mở trợ giúp");
   });
   column->addWidget(help);
   auto* settings = new MenuLineHomeWidget(AppIcon::settings, QColor::fromRgba(AppTextStyle::defaultColor),
                                           QStringLiteral("Cài đặt"), std::nullopt);
-  connect(settings, &QAbstractButton::clicked, this, [this] {
-    startTask(push(this, new MissingPagePlaceholder(QStringLiteral("Cài đặt"), QStringLiteral("Settings screen"),
-                                                    QStringLiteral("SettingsPage"))),
-              "Mở cài đặt");
-  });
+  connect(settings, &QAbstractButton::clicked, this,
+          [this] { startTask(push(this, new SettingsPage(container_)), "Mở cài đặt"); });
   column->addWidget(settings);
   column->addWidget(divider());
   auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),

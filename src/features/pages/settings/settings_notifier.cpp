@@ -1,8 +1,9 @@
 #include "features/pages/settings/settings_notifier.h"
 #include "features/pages/settings/settings_state.h"
 
-#include "features/providers/app_providers.h"
+#include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
+#include "features/providers/app_providers.h"
 
 namespace qzx {
 
@@ -13,7 +14,17 @@ const NotifierProvider<SettingsNotifier> settingsProvider{
     [](ProviderRef ref) { return std::make_unique<SettingsNotifier>(ref.container()); }};
 
 void SettingsNotifier::initialize() {
-  update([&](SettingsState& next) { next.appSettings = LocalStorage::getAppSettings(); });
+  AppSettings stored;
+  try {
+    stored = LocalStorage::getAppSettings();
+  } catch (const std::exception& e) {
+    // The screen starts from the defaults; the store keeps the unreadable text aside at the
+    // first save.
+    FirestoreService::pushFault(
+        QStringLiteral("SettingsNotifier.initialize"),
+        QStringLiteral("stored settings cannot be read, showing the defaults: ") + QString::fromUtf8(e.what()));
+  }
+  update([&](SettingsState& next) { next.appSettings = stored; });
 }
 
 void SettingsNotifier::changeMenuSelect(SettingPageMenu menu) {

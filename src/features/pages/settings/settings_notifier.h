@@ -36,7 +36,7 @@ class SettingsNotifier : public StateNotifier<SettingsState> {
   explicit SettingsNotifier(ProviderContainer& container)
       : StateNotifier<SettingsState>(SettingsState{}), container_(container) {}
 
-  // Shows the stored settings (or the defaults when none are stored).
+  // Shows the stored settings (or the defaults when none are stored or they cannot be read).
   void initialize();
   void changeMenuSelect(SettingPageMenu menu);
   // Replaces the given settings, saves the whole record and makes the shared source read it again.
