@@ -108,11 +108,11 @@ class ShellTest : public WidgetTest {
     click(shell->appBar()->findChild<QWidget*>(QStringLiteral("drawerButton")));
     ASSERT_TRUE(shell->isDrawerOpen());
   }
-  // The class of the page the shell shows (for a stand-in, the class of the missing page).
-  QString missingPage() {
-    if (auto* page = qobject_cast<MissingPagePlaceholder*>(shell->body())) return page->missing();
-    return shell->body() ? QString::fromLatin1(shell->body()->metaObject()->className()).section(QStringLiteral("::"), -1)
-                         : QString();
+  QString missingPage() { return pageShown(shell->body()); }
+  // The class of the page a body shows (for a stand-in, the class of the missing page).
+  static QString pageShown(QWidget* body) {
+    if (auto* placeholder = qobject_cast<MissingPagePlaceholder*>(body)) return placeholder->missing();
+    return body ? QString::fromLatin1(body->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
   }
 
   QStringList played() const {

@@ -52,12 +52,12 @@ TEST_F(ShellTest, StartsAfterItsFirstFrameOnThePageTheStationBeginsWith) {
     auto* page = new HomePage(container());
     // Built but not drawn yet: the overview stands, nothing is started.
     EXPECT_FALSE(page->isStarted());
-    EXPECT_EQ(qobject_cast<MissingPagePlaceholder*>(page->body())->missing(), QStringLiteral("DashboardPage"));
+    EXPECT_EQ(pageShown(page->body()), QStringLiteral("DashboardPage"));
     EXPECT_EQ(holder().state().currentTime, std::nullopt);
     navigator()->setRootPage(page);
     ASSERT_TRUE(spinUntil([&] { return page->isStarted(); }));
     EXPECT_EQ(holder().state().pageIndex, c.first) << pageName(holder().state().pageIndex).toStdString();
-    EXPECT_EQ(qobject_cast<MissingPagePlaceholder*>(page->body())->missing(), c.body);
+    EXPECT_EQ(pageShown(page->body()), c.body);
     EXPECT_NE(holder().state().currentTime, std::nullopt) << "init ran";
     EXPECT_TRUE(spinUntil([&] { return !server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/printer-main")).isEmpty(); }))
         << "the main printers are loaded at the start";

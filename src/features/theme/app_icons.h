@@ -37,6 +37,15 @@ enum class AppIcon {
   // Icons of the overview page:
 
   // Icons of the kitchen and dish-control pages:
+  playCircle,
+  chevronUp,
+  cart,
+  cartOff,
+  lockOpen,
+  search,
+  swap,
+  checkBoxOn,
+  checkBoxOff,
 
   // Icons of the return page:
   diningTable,
