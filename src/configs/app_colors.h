@@ -44,6 +44,9 @@ inline constexpr QRgb pictureLoadingShade = 0x3CFFFFFF;
 inline constexpr QRgb overviewChipFill = 0xFFF5F5F5;  // status chips and cancel-request section headers
 
 // Colours of the kitchen and dish-control pages:
+inline constexpr QRgb cookingNoteTint = 0xFFFFCDD2;      // a dish box with a note on one of its lines
+inline constexpr QRgb cookingTint = 0x26F57C00;          // the cooking orange at 15 %
+inline constexpr QRgb cookingQuantityChip = 0xE604683F;  // the green at 90 %, under a dish's quantity
 
 // Colours of the return page:
 

@@ -5,6 +5,7 @@
 
 #include "models/order_time_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,10 +30,11 @@ class LineItemIdMap {
   // A JSON object of text values, in entry order.
   Json toJson() const;
 
-  friend bool operator==(const LineItemIdMap&, const LineItemIdMap&) = default;
+  friend bool operator==(const LineItemIdMap& a, const LineItemIdMap& b) { return a.entries_ == b.entries_; }
 
  private:
   QList<QPair<QString, QString>> entries_;
+  QHash<QString, qsizetype> positions_;  // key -> its entry, so a map of thousands of lines is built in one pass
 };
 
 class LineItemIdsApiUtils {

@@ -108,13 +108,12 @@ class ShellTest : public WidgetTest {
     click(shell->appBar()->findChild<QWidget*>(QStringLiteral("drawerButton")));
     ASSERT_TRUE(shell->isDrawerOpen());
   }
-  // The page the body shows: a built page by its class, a placeholder by the page it stands for.
-  static QString pageShown(QWidget* body) {
-    if (!body) return QString();
-    if (auto* page = qobject_cast<MissingPagePlaceholder*>(body)) return page->missing();
-    return QString::fromLatin1(body->metaObject()->className()).remove(QStringLiteral("qzx::"));
-  }
   QString missingPage() { return pageShown(shell->body()); }
+  // The class of the page a body shows (for a stand-in, the class of the missing page).
+  static QString pageShown(QWidget* body) {
+    if (auto* placeholder = qobject_cast<MissingPagePlaceholder*>(body)) return placeholder->missing();
+    return body ? QString::fromLatin1(body->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+  }
 
   QStringList played() const {
     QStringList out;

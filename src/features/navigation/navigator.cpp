@@ -45,7 +45,8 @@ QPointer<Navigator>& rootNavigator() {
 }
 
 // The frame of one route: fills the navigator, keeps the keyboard focus cycling inside, and for a
-// dialog paints the barrier that swallows taps around the centred content.
+// dialog paints the barrier that swallows taps around the centred content (or closes a
+// dismissible dialog).
 class RouteFrame : public QWidget {
  public:
   RouteFrame(QWidget* content, RouteKind kind, QWidget* parent, bool barrierDismissible = false)
@@ -221,11 +222,17 @@ void Navigator::closeAt(std::size_t index, const QVariant& result) {
   }
   updateVisibility();
   if (wasTop) {
-    if (route.focusBeforeCover) {
-      route.focusBeforeCover->setFocus(Qt::OtherFocusReason);
-    } else {
-      focusTop();
-    }
+    // On the next turn: a route is also closed while the screen below it is being torn down (a
+    // page going with its overlay open), and that screen's widgets must not be walked then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, before = route.focusBeforeCover] {
+          if (before)
+            before->setFocus(Qt::OtherFocusReason);
+          else
+            focusTop();
+        },
+        Qt::QueuedConnection);
   } else if (index < routes_.size() && !routes_[index].focusBeforeCover) {
     // The route above now covers what this one covered.
     routes_[index].focusBeforeCover = route.focusBeforeCover;

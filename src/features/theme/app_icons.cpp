@@ -78,6 +78,24 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<path d="M4.5 5 L14 12 L4.5 19 Z" fill="C" stroke="C" stroke-width="1.2" stroke-linejoin="round"/><rect x="16" y="5" width="3.2" height="14" rx="1" fill="C"/>)svg";
 
       // Icons of the kitchen and dish-control pages:
+    case AppIcon::playCircle:
+      return R"svg(<circle cx="12" cy="12" r="11" fill="C"/><path d="M9.5 6.8 V17.2 L17.6 12 Z" fill="#fff" stroke="#fff" stroke-width="1.2" stroke-linejoin="round"/>)svg";
+    case AppIcon::chevronUp:
+      return R"svg(<polyline points="5.5,15 12,8.5 18.5,15" fill="none" stroke="C" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::cart:
+      return R"svg(<path d="M2 3.5 H5 L7.6 15 H18.5 L21 7 H6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="9" cy="19.5" r="1.8" fill="C"/><circle cx="17" cy="19.5" r="1.8" fill="C"/>)svg";
+    case AppIcon::cartOff:
+      return R"svg(<path d="M2 3.5 H5 L7.6 15 H18.5 L21 7 H6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="9" cy="19.5" r="1.8" fill="C"/><circle cx="17" cy="19.5" r="1.8" fill="C"/><line x1="2.5" y1="2.5" x2="21.5" y2="21.5" stroke="C" stroke-width="2.2" stroke-linecap="round"/>)svg";
+    case AppIcon::lockOpen:
+      return R"svg(<rect x="4.5" y="10" width="15" height="11" rx="2" fill="none" stroke="C" stroke-width="1.9"/><path d="M8 10 V7 A4 4 0 0 1 15.7 5.4" fill="none" stroke="C" stroke-width="1.9" stroke-linecap="round"/><circle cx="12" cy="15.5" r="1.6" fill="C"/>)svg";
+    case AppIcon::search:
+      return R"svg(<circle cx="10.5" cy="10.5" r="6.5" fill="none" stroke="C" stroke-width="2.2"/><line x1="15.5" y1="15.5" x2="21" y2="21" stroke="C" stroke-width="2.4" stroke-linecap="round"/>)svg";
+    case AppIcon::swap:
+      return R"svg(<path d="M4 8 H18.5 M15 4.5 L18.5 8 L15 11.5 M20 16 H5.5 M9 12.5 L5.5 16 L9 19.5" fill="none" stroke="C" stroke-width="2.1" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::checkBoxOn:
+      return R"svg(<rect x="3" y="3" width="18" height="18" rx="3" fill="C"/><polyline points="7,12.3 10.5,15.8 17,8.6" fill="none" stroke="#fff" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round"/>)svg";
+    case AppIcon::checkBoxOff:
+      return R"svg(<rect x="4" y="4" width="16" height="16" rx="2.5" fill="none" stroke="C" stroke-width="2"/>)svg";
 
       // Icons of the return page:
     case AppIcon::diningTable:

@@ -43,6 +43,15 @@ enum class AppIcon {
   skipForward,
 
   // Icons of the kitchen and dish-control pages:
+  playCircle,
+  chevronUp,
+  cart,
+  cartOff,
+  lockOpen,
+  search,
+  swap,
+  checkBoxOn,
+  checkBoxOff,
 
   // Icons of the return page:
   diningTable,

@@ -8,7 +8,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kOrange = AppColors::orange;
+constexpr QRgb kNoteOrange = AppColors::orange;
 }  // namespace
 
 QWidget* BuilderWidget::buildNoteForItem(const QString& note) {
@@ -16,7 +16,7 @@ QWidget* BuilderWidget::buildNoteForItem(const QString& note) {
   auto* label = new QLabel(note);
   label->setObjectName(QStringLiteral("noteForItem"));
   label->setWordWrap(true);
-  AppTextStyle::apply(label, AppTextStyle::regular(QColor::fromRgba(kOrange)));
+  AppTextStyle::apply(label, AppTextStyle::regular(QColor::fromRgba(kNoteOrange)));
   return label;
 }
 

@@ -8,7 +8,7 @@
 namespace qzx {
 
 namespace {
-constexpr QRgb kGrey = AppColors::grey;
+constexpr QRgb kLayoutGrey = AppColors::grey;
 }
 
 ChoseLayoutTypeBaseWidget::ChoseLayoutTypeBaseWidget(LayoutViewListType current,
@@ -19,9 +19,9 @@ ChoseLayoutTypeBaseWidget::ChoseLayoutTypeBaseWidget(LayoutViewListType current,
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  horizontal_ = new IconButton(AppIcon::horizontalDistribute, QColor::fromRgba(kGrey), QStringLiteral("Xếp một hàng ngang"));
+  horizontal_ = new IconButton(AppIcon::horizontalDistribute, QColor::fromRgba(kLayoutGrey), QStringLiteral("Xếp một hàng ngang"));
   horizontal_->setObjectName(QStringLiteral("listviewHorizontalButton"));
-  grid_ = new IconButton(AppIcon::grid, QColor::fromRgba(kGrey), QStringLiteral("Xếp dạng lưới"));
+  grid_ = new IconButton(AppIcon::grid, QColor::fromRgba(kLayoutGrey), QStringLiteral("Xếp dạng lưới"));
   grid_->setObjectName(QStringLiteral("customGridViewButton"));
   for (auto [button, type] : {std::pair{horizontal_, LayoutViewListType::listviewHorizontal},
                               std::pair{grid_, LayoutViewListType::customGridView}}) {
@@ -45,7 +45,7 @@ IconButton* ChoseLayoutTypeBaseWidget::button(LayoutViewListType type) const {
 
 void ChoseLayoutTypeBaseWidget::paintButtons() {
   const QColor on = QColor::fromRgba(AppColors::accent);
-  const QColor off = QColor::fromRgba(kGrey);
+  const QColor off = QColor::fromRgba(kLayoutGrey);
   horizontal_->setGlyph(AppIcon::horizontalDistribute, current_ == LayoutViewListType::listviewHorizontal ? on : off);
   grid_->setGlyph(AppIcon::grid, current_ == LayoutViewListType::customGridView ? on : off);
 }

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScrollEvent>
+#include <QScroller>
+#include <QScrollerProperties>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -175,6 +178,10 @@ void PullToRefreshArea::resizeEvent(QResizeEvent* event) {
 
 bool PullToRefreshArea::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Scroll) {
+    scrolled(watched, static_cast<QScrollEvent*>(event));
+    return QObject::eventFilter(watched, event);
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
     return QObject::eventFilter(watched, event);
   const bool ours = (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))) ||
@@ -194,6 +201,33 @@ bool PullToRefreshArea::eventFilter(QObject* watched, QEvent* event) {
   else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
     release();
   return QObject::eventFilter(watched, event);
+}
+
+// A list that scrolls with drags takes the moves of a drag for itself; pulled down past its top,
+// it overshoots, and that is the pull.
+void PullToRefreshArea::scrolled(QObject* watched, QScrollEvent* scroll) {
+  if (!watched->isWidgetType() || !isAncestorOf(static_cast<QWidget*>(watched)) || !QScroller::hasScroller(watched))
+    return;
+  QScroller* scroller = QScroller::scroller(watched);
+  if (scroller->state() != QScroller::Dragging) {
+    if (pulling_) release();
+    return;
+  }
+  const qreal over = -scroll->overshootDistance().y();
+  if (refreshing_ || over <= 0) return;
+  tracking_ = true;
+  if (!pulling_) {
+    pulling_ = true;
+    indicator_->show();
+    indicator_->raise();
+  }
+  // The overshoot follows the finger damped by the scroller's drag resistance.
+  const qreal resistance = scroller->scrollerProperties()
+                               .scrollMetric(QScrollerProperties::OvershootDragResistanceFactor)
+                               .toReal();
+  pulled_ = over / qBound<qreal>(0.1, resistance, 1.0);
+  indicator_->setProgress(pulled_ / threshold());
+  placeIndicator();
 }
 
 }  // namespace qzx

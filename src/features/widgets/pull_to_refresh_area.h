@@ -2,7 +2,8 @@
 
 // A pull-to-refresh area: pulling the content down by more than threshold() (with the press on
 // content that is scrolled to its top) asks for a refresh, and a turning indicator shows at the
-// top until the owner ends it. Works with a mouse, a pen or a finger, over any content.
+// top until the owner ends it. Works with a mouse, a pen or a finger, over any content, also over
+// lists that scroll with drags (their overshoot at the top is the pull).
 
 #include <QPointer>
 #include <QPointF>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class QScrollEvent;
 
 namespace qzx {
 
@@ -43,6 +46,7 @@ class PullToRefreshArea : public QWidget {
   void press(const QPointF& globalPos);
   void move(const QPointF& globalPos);
   void release();
+  void scrolled(QObject* watched, QScrollEvent* scroll);
   void placeIndicator();
 
   QPointer<QWidget> content_;

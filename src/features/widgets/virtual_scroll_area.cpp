@@ -10,9 +10,7 @@
 
 namespace qzx {
 
-namespace {
-
-QString edgeBarStyle(Qt::Orientation orientation) {
+QString accentScrollBarStyle(Qt::Orientation orientation) {
   const QString accent = QColor::fromRgba(AppColors::accent).name();
   const int thickness = Responsive::w(8);
   if (orientation == Qt::Vertical) {
@@ -32,8 +30,6 @@ QString edgeBarStyle(Qt::Orientation orientation) {
       .arg(accent)
       .arg(thickness / 2);
 }
-
-}  // namespace
 
 void nameScrollBars(QAbstractScrollArea* area) {
   area->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
@@ -73,7 +69,7 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
   edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  edge_->setStyleSheet(edgeBarStyle(orientation));
+  edge_->setStyleSheet(accentScrollBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
   connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);

@@ -9,11 +9,13 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMultiHash>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace qzx {
 
@@ -45,15 +47,29 @@ QCoro::Task<QList<LineItemModel>> run(Job job);
 // A return bill: one ticket per table on the one bill printer.
 Job perTableJob(QList<LineItemModel> lines, PrinterModel printer, SendTicket send);
 
-// Positions of the lines grouped by a key (value equality), groups in first-seen order.
+// Positions of the lines grouped by a key (value equality), groups in first-seen order. A group
+// is found through the key's hash (equal keys hash alike) and confirmed by equality.
 template <class Key, class KeyOf>
 QList<std::pair<Key, QList<qsizetype>>> groupBy(const QList<LineItemModel>& lines, KeyOf keyOf) {
   QList<std::pair<Key, QList<qsizetype>>> groups;
+  QMultiHash<std::size_t, qsizetype> groupsByHash;
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const Key key = keyOf(lines[i]);
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
-    if (it == groups.end()) groups.append({key, {i}});
-    else it->second.append(i);
+    Key key = keyOf(lines[i]);
+    const std::size_t hash = rec::Codec<Key>::hash(key, 0);
+    qsizetype group = -1;
+    const auto [first, last] = std::as_const(groupsByHash).equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (groups[*it].first == key) {
+        group = *it;
+        break;
+      }
+    }
+    if (group < 0) {
+      groupsByHash.insert(hash, groups.size());
+      groups.append({std::move(key), {i}});
+    } else {
+      groups[group].second.append(i);
+    }
   }
   return groups;
 }

@@ -4,16 +4,28 @@
 #include "cores/network/repositories/repository_support.h"
 #include "cores/network/responses/responses.h"
 
+#include <QHash>
+
 namespace qzx {
 
 using namespace repository_support;
 
 LineItemIdMap LineItemRepository::buildIdMap(const QList<LineItemModel>& lines) {
-  // Groups by parent, in the order each group first occurs.
+  // Groups by parent, in the order each group first occurs; the lines without a parent are one group.
   QList<std::optional<qint64>> groupKeys;
   QList<QList<qint64>> groupIds;
+  QHash<qint64, qsizetype> groupOfParent;
+  qsizetype plainGroup = -1;
   for (const auto& line : lines) {
-    const qsizetype at = groupKeys.indexOf(line.parentId);
+    qsizetype at = -1;
+    if (!line.parentId) {
+      at = plainGroup;
+      if (at < 0) plainGroup = groupKeys.size();
+    } else if (const auto it = groupOfParent.constFind(*line.parentId); it != groupOfParent.cend()) {
+      at = *it;
+    } else {
+      groupOfParent.insert(*line.parentId, groupKeys.size());
+    }
     if (at < 0) {
       groupKeys.append(line.parentId);
       groupIds.append(QList<qint64>{line.id});

@@ -6,6 +6,7 @@
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/print_retry_question.h"
 #include "utils/app_printer/app_printer_common.h"
+#include "utils/line_selection.h"
 #include "utils/order_time_util.h"
 
 #include <QSet>
@@ -111,18 +112,44 @@ void DashboardNotifier::updateItemSelectByOnly(const LineItemModel& line) {
   });
 }
 
-void DashboardNotifier::updateItemsSelectByOrder(const QList<LineItemModel>& lines) {
-  for (const auto& line : lines) updateItemSelectByOnly(line);
-}
+void DashboardNotifier::updateItemsSelectByOrder(const QList<LineItemModel>& lines) { toggleEach(lines); }
 
-void DashboardNotifier::updateItemSelectByTable(const QList<LineItemModel>& lines) {
-  for (const auto& line : lines) updateItemSelectByOnly(line);
+void DashboardNotifier::updateItemSelectByTable(const QList<LineItemModel>& lines) { toggleEach(lines); }
+
+void DashboardNotifier::toggleEach(const QList<LineItemModel>& lines) {
+  if (lines.isEmpty()) return;
+  // Each line toggled on its own, as one tap at a time would, on an indexed working copy; the
+  // result is published once (a state a line would cost a copy of the whole selection).
+  update([&](DashboardState& s) {
+    LineSelection items(s.itemSelecting, lines.size());
+    QSet<qint64> touchedDishes;
+    for (const auto& line : lines) {
+      if (!line.comboItems.isEmpty()) {
+        const bool anyChildSelected =
+            std::any_of(line.comboItems.cbegin(), line.comboItems.cend(),
+                        [&](const LineItemModel& child) { return items.containsId(child.id); });
+        if (anyChildSelected) {
+          items.removeChildrenOf(line.id);
+        } else {
+          for (const auto& child : line.comboItems)
+            if (child.status == 1) items.append(child);
+        }
+      } else if (!items.removeOne(line)) {
+        items.append(line);
+      }
+      touchedDishes.insert(line.itemId);
+    }
+    s.itemSelecting = items.lines();
+    if (!touchedDishes.isEmpty())
+      s.dishIdsSelected.removeIf([&](qint64 dishId) { return touchedDishes.contains(dishId); });
+  });
 }
 
 void DashboardNotifier::updateItemSelectByDish(qint64 dishId, const QList<LineItemModel>& lines) {
   update([&](DashboardState& s) {
     QList<LineItemModel>& items = s.itemSelecting;
-    const QList<qint64> givenIds = idsOf(lines);
+    const QList<qint64> given = idsOf(lines);
+    const QSet<qint64> givenIds(given.cbegin(), given.cend());
     items.removeIf([&](const LineItemModel& item) { return givenIds.contains(item.id); });
     if (s.dishIdsSelected.contains(dishId)) {
       items.removeIf([&](const LineItemModel& item) { return item.itemId == dishId; });

@@ -35,6 +35,8 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
   // A plain line toggles by value; a combo line drops its selected children, or else selects its
   // new (status 1) children. Either way the line's dish no longer counts as selected whole.
   void updateItemSelectByOnly(const LineItemModel& line);
+  // Each line toggled on its own, as updateItemSelectByOnly does, in order; the watchers are told
+  // once, with the state after the last line.
   void updateItemsSelectByOrder(const QList<LineItemModel>& lines);
   void updateItemSelectByTable(const QList<LineItemModel>& lines);
   // Toggles a whole dish of the per-dish view, given its source lines.
@@ -62,6 +64,8 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
 
  private:
   void publishError(DashboardEvent event, QString message);
+  // updateItemSelectByOnly for each line, in order, published as one change.
+  void toggleEach(const QList<LineItemModel>& lines);
 
   ProviderContainer& container_;
   ProviderSubscription dataSubscription_;

@@ -7,13 +7,16 @@
 #include "features/dialogs/print_retry_question.h"
 #include "utils/app_printer/app_printer_common.h"
 #include "utils/date_time_utils.h"
+#include "utils/line_selection.h"
 #include "models/line_item_ids_api_utils.h"
 #include "utils/order_time_util.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace qzx {
 
@@ -210,7 +213,8 @@ void FinishNotifier::publishError(FinishEvent event, QString message) {
 
 bool FinishNotifier::_checkItemInItemSelecting(const QList<LineItemModel>& lines) const {
   const auto& selected = state().lineItemSelects;
-  return std::any_of(lines.cbegin(), lines.cend(), [&](const LineItemModel& l) { return selected.contains(l); });
+  if (lines.size() == 1) return selected.contains(lines.first());
+  return anyLineItemFoundIn(lines, selected);
 }
 
 void FinishNotifier::failSelection(const QString& action, const QString& errorText) {
@@ -249,20 +253,41 @@ void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
   try {
     updateEvent(FinishEvent::normal);
     if (_checkItemInItemSelecting(lines)) {
-      const QList<qint64> ids = idsOf(lines);
+      const QList<qint64> given = idsOf(lines);
+      const QSet<qint64> ids(given.cbegin(), given.cend());
       update([&](FinishState& s) {
-        s.lineItemSelects.removeIf([&](const LineItemModel& l) { return ids.contains(l.id); });
-        s.kitchenDones.removeIf(
-            [&](const KitchenDoneModel& r) { return r.forLineItemId && ids.contains(*r.forLineItemId); });
+        // Built anew: removing from the shared list would copy every line first.
+        QList<LineItemModel> kept;
+        for (const auto& l : std::as_const(s.lineItemSelects))
+          if (!ids.contains(l.id)) kept << l;
+        s.lineItemSelects = kept;
+        QList<KitchenDoneModel> records;
+        for (const auto& r : std::as_const(s.kitchenDones))
+          if (!r.forLineItemId || !ids.contains(*r.forLineItemId)) records << r;
+        s.kitchenDones = records;
       });
       return;
     }
+    QHash<qint64, qint64> stock;  // dish -> the portions of its first stock entry
+    for (const auto& entry : kitchenStock)
+      if (!stock.contains(entry.menuItemId)) stock.insert(entry.menuItemId, entry.quantity);
+    // Each line sees the portions the lines before it took; the selection is published once, at
+    // the end. A line listed twice is selected once: toggling it again would drop it although
+    // the stock covers it.
+    LineSelection selected(state().lineItemSelects, lines.size());
+    QList<KitchenDoneModel> records;
     for (const auto& line : lines) {
-      const KitchenDoneModel* entry = stockEntry(line.itemId, kitchenStock);
-      if (!entry) continue;
-      // Each selection is published at once, so the next line of the dish sees what this one took.
-      const qint64 taken = takenOf(line.itemId, state().lineItemSelects);
-      if (entry->quantity - taken >= line.quantityFinal()) onSelectLineItem(line, true);
+      const auto entry = stock.constFind(line.itemId);
+      if (entry == stock.cend() || *entry - selected.takenOf(line.itemId) < line.quantityFinal()) continue;
+      if (selected.contains(line)) continue;
+      selected.append(line);
+      records << selectionRecord(line);
+    }
+    if (selected.changed()) {
+      update([&](FinishState& s) {
+        s.lineItemSelects = selected.lines();
+        s.kitchenDones.append(records);
+      });
     }
   } catch (...) {
     failSelection(QStringLiteral("Trả đồ: Chọn nhiều món"), asyncErrorText(std::current_exception()));
@@ -285,21 +310,46 @@ void FinishNotifier::listenDataChange() {
 void FinishNotifier::onOrderData(const OrderTimeResponse& data) {
   QList<QString> locations{kFinishFilterAll};
   QList<QString> categories{kFinishFilterAll};
+  QSet<QString> seenLocations{kFinishFilterAll};
+  QSet<QString> seenCategories{kFinishFilterAll};
   QList<LineItemModel> waiting;
   for (const auto& lines : OrderTimeUtil::getDataViewByDish(DataByDishKey::finish, data.orderTimes).first)
     waiting.append(lines);
   for (const auto& line : waiting) {
     // A kitchen location is named by its printer.
-    if (line.printer.isValid() && !locations.contains(line.printer.name)) locations << line.printer.name;
-    if (!line.categoryName.isEmpty() && !categories.contains(line.categoryName)) categories << line.categoryName;
+    if (line.printer.isValid() && !seenLocations.contains(line.printer.name)) {
+      seenLocations.insert(line.printer.name);
+      locations << line.printer.name;
+    }
+    if (!line.categoryName.isEmpty() && !seenCategories.contains(line.categoryName)) {
+      seenCategories.insert(line.categoryName);
+      categories << line.categoryName;
+    }
   }
   update([&](FinishState& s) {
-    QList<LineItemModel> gone;
-    for (const auto& selected : s.lineItemSelects)
-      if (!waiting.contains(selected)) gone << selected;
-    for (const auto& line : gone) s.lineItemSelects.removeOne(line);
-    removeRecordsOf(s.kitchenDones, gone);
-    if (!locations.contains(s.filterPrinterLocation)) s.filterPrinterLocation = kFinishFilterAll;
+    // A selected line that no longer waits as it was leaves with its selection record.
+    const std::vector<bool> stays = lineItemsFoundIn(s.lineItemSelects, waiting);
+    if (std::find(stays.cbegin(), stays.cend(), false) != stays.cend()) {
+      QList<LineItemModel> kept;
+      QHash<qint64, qsizetype> goneOfLine;  // line id -> selected copies that left
+      for (qsizetype i = 0; i < s.lineItemSelects.size(); ++i) {
+        const LineItemModel& line = s.lineItemSelects.at(i);
+        if (stays[static_cast<std::size_t>(i)])
+          kept << line;
+        else
+          ++goneOfLine[line.id];
+      }
+      s.lineItemSelects = kept;
+      // Each line that left takes the first record of its id with it.
+      s.kitchenDones.removeIf([&](const KitchenDoneModel& r) {
+        if (!r.forLineItemId) return false;
+        const auto it = goneOfLine.find(*r.forLineItemId);
+        if (it == goneOfLine.end() || *it == 0) return false;
+        --*it;
+        return true;
+      });
+    }
+    if (!seenLocations.contains(s.filterPrinterLocation)) s.filterPrinterLocation = kFinishFilterAll;
     s.printerLocations = locations;
     s.categories = categories;
   });

@@ -57,7 +57,8 @@ class FinishNotifier : public StateNotifier<FinishState> {
   // error is passed on to the list selection instead of being published.
   void onSelectLineItem(const LineItemModel& line, bool fromSelectList = false);
   // Deselects the lines (by id) when any is selected; else selects, first come first served,
-  // each line that the stock still covers.
+  // each line that the stock still covers after the lines before it (a line listed twice once).
+  // After the event's normal, the watchers are told once, with the selection after the last line.
   void onSelectLineItemByList(const QList<LineItemModel>& lines, const QList<KitchenDoneModel>& kitchenStock);
 
   // Follows later values of the order data set: locations, categories, pruning, kept ids.

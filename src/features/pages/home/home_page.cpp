@@ -10,7 +10,9 @@
 #include "features/navigation/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/pages/cooking/cooking_page.h"
 #include "features/pages/dashboard/dashboard_page.h"
+#include "features/pages/dish_control/dish_control_page.h"
 #include "features/pages/finish/finish_page.h"
 #include "features/pages/help/help_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
@@ -473,13 +475,13 @@ QWidget* HomePage::pageBody(PageIndexHome page) {
       return new DashboardPage(container_);
 
     case PageIndexHome::cooking:
-      return new MissingPagePlaceholder(container_, page);
+      return new CookingPage(container_);
 
     case PageIndexHome::finish:
       return new FinishPage(container_);
 
     case PageIndexHome::dishControl:
-      return new MissingPagePlaceholder(container_, page);
+      return new DishControlPage(container_);
   }
   return new MissingPagePlaceholder(container_, page);
 }

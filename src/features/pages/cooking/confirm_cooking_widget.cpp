@@ -1,0 +1,270 @@
+#include "features/pages/cooking/confirm_cooking_widget.h"
+
+#include "configs/app_colors.h"
+#include "features/dialogs/dialog_buttons.h"
+#include "features/navigation/navigator.h"
+#include "features/navigation/notices.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/app_check_box.h"
+#include "features/widgets/builder_widget.h"
+#include "features/widgets/item_quantity_widget.h"
+#include "features/widgets/virtual_scroll_area.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qzx {
+
+namespace {
+
+// The tick box of a row, drawn as its row's state.
+class ConfirmLineTick : public QWidget {
+ public:
+  explicit ConfirmLineTick(QAbstractButton* row) : row_(row) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(AppCheckBox::boxSide(), AppCheckBox::boxSide());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    AppCheckBox::paintBox(painter, rect(), row_->isChecked(), devicePixelRatioF());
+  }
+
+ private:
+  QAbstractButton* row_;
+};
+
+QFrame* confirmDivider() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                          .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
+  return line;
+}
+
+}  // namespace
+
+// ---- Row -----------------------------------------------------------------------------------
+
+ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget* parent) : QAbstractButton(parent) {
+  setObjectName(QStringLiteral("ConfirmCookingLineRow"));
+  const QString table = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
+  setText(table);
+  setAccessibleName(table + (line.notes.isEmpty() ? QString() : QStringLiteral(", ") + line.notes));
+  setCheckable(true);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* cells = new QHBoxLayout(this);
+  cells->setContentsMargins(Responsive::w(6), Responsive::w(6), Responsive::w(8), Responsive::w(6));
+  cells->setSpacing(Responsive::w(12));
+  auto* tick = new ConfirmLineTick(this);
+  connect(this, &QAbstractButton::toggled, tick, [tick] { tick->update(); });
+  cells->addWidget(tick, 0, Qt::AlignVCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  auto* title = new QLabel(table);
+  title->setObjectName(QStringLiteral("tableName"));
+  title->setWordWrap(true);
+  AppTextStyle::apply(title, AppTextStyle::medium(std::nullopt, 16));
+  texts->addWidget(title);
+  if (QWidget* note = BuilderWidget::buildNoteForItem(line.notes)) texts->addWidget(note);
+  cells->addLayout(texts, 1);
+  cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
+}
+
+QSize ConfirmCookingLineRow::sizeHint() const {
+  const QSize inner = layout()->sizeHint();
+  return {inner.width(), qMax(Responsive::w(52), inner.height())};
+}
+
+QSize ConfirmCookingLineRow::minimumSizeHint() const { return {Responsive::w(120), sizeHint().height()}; }
+
+void ConfirmCookingLineRow::paintEvent(QPaintEvent*) {
+  if (!underMouse() && !isDown() && !hasFocus()) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor::fromRgba(isDown() ? AppColors::pressedShade : AppColors::lineHoverShade));
+}
+
+// ---- Body ----------------------------------------------------------------------------------
+
+ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, QList<LineItemModel> merged,
+                                           QList<QList<LineItemModel>> sources, Confirm confirm, QWidget* parent)
+    : QWidget(parent),
+      title_(std::move(title)),
+      emptyNotice_(std::move(emptyNotice)),
+      merged_(std::move(merged)),
+      sources_(std::move(sources)),
+      confirm_(std::move(confirm)) {  // NOLINT
+  // Every line of every dish, dish by dish and line by line.
+  for (int dish = 0; dish < sources_.size(); ++dish)
+    for (int line = 0; line < sources_[dish].size(); ++line) selection_.append({dish, line});
+
+  auto* column = new QVBoxLayout(this);
+  const int margin = Responsive::w(20);
+  column->setContentsMargins(margin, margin, margin, Responsive::w(16));
+  column->setSpacing(Responsive::w(12));
+  auto* heading = new QLabel(title_);
+  heading->setObjectName(QStringLiteral("dialogTitle"));
+  heading->setWordWrap(true);
+  AppTextStyle::apply(heading, AppTextStyle::bold(std::nullopt, 21));
+  column->addWidget(heading);
+
+  auto* tile = new QWidget;
+  tile->setObjectName(QStringLiteral("selectedTile"));
+  tile->setAutoFillBackground(true);
+  QPalette shade = tile->palette();
+  shade.setColor(QPalette::Window, QColor::fromRgba(AppColors::badgeFill));
+  tile->setPalette(shade);
+  auto* tileRow = new QHBoxLayout(tile);
+  tileRow->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
+  auto* selectedLabel = new QLabel(QStringLiteral("SL đang chọn"));
+  AppTextStyle::apply(selectedLabel, AppTextStyle::medium(std::nullopt, 17));
+  tileRow->addWidget(selectedLabel);
+  tileRow->addStretch(1);
+  figures_ = new QLabel;
+  figures_->setObjectName(QStringLiteral("selectedFigures"));
+  AppTextStyle::apply(figures_, AppTextStyle::bold(QColor::fromRgba(AppColors::titleOrderTimeCookingColor), 21));
+  tileRow->addWidget(figures_);
+  column->addWidget(tile);
+
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("confirmLines"));
+  auto* lines = new QVBoxLayout(list);
+  lines->setContentsMargins(0, 0, Responsive::w(6), 0);
+  lines->setSpacing(Responsive::w(2));
+  for (int dish = 0; dish < merged_.size(); ++dish) {
+    auto* name = new QLabel(merged_[dish].name);
+    name->setObjectName(QStringLiteral("dishName"));
+    name->setWordWrap(true);
+    AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 17));
+    if (dish > 0) lines->addSpacing(Responsive::w(8));
+    lines->addWidget(name);
+    const QList<LineItemModel> dishLines = dish < sources_.size() ? sources_[dish] : QList<LineItemModel>{};
+    for (int line = 0; line < dishLines.size(); ++line) {
+      auto* row = new ConfirmCookingLineRow(dishLines[line]);
+      connect(row, &QAbstractButton::clicked, this, [this, dish, line] { toggle(dish, line); });
+      rowList_ << row;
+      rowKeys_.append({dish, line});
+      lines->addWidget(row);
+    }
+  }
+  lines->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("confirmScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(list);
+  nameScrollBars(scroll);
+  scroll->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
+  enableDragScrolling(scroll);
+  column->addWidget(scroll, 1);
+
+  column->addWidget(confirmDivider());
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(Responsive::w(16));
+  auto* cancel = new ButtonCancelWidget;
+  cancel->setButtonHeight(50);
+  cancel->setTextStyle(AppTextStyle::medium(Qt::white, 17));
+  auto* ok = new ButtonSimpleWidget([this] { this->confirm(); }, QStringLiteral("Xác nhận"));
+  ok->setObjectName(QStringLiteral("confirmButton"));
+  ok->setButtonHeight(50);
+  ok->setTextStyle(AppTextStyle::medium(Qt::white, 17));
+  for (FilledButton* button : {static_cast<FilledButton*>(cancel), static_cast<FilledButton*>(ok)}) {
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    buttons->addWidget(button, 1);
+  }
+  column->addLayout(buttons);
+
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setBlurRadius(24);
+  shadow->setOffset(0, 4);
+  shadow->setColor(QColor::fromRgba(AppColors::cardShadow));
+  setGraphicsEffect(shadow);
+  refresh();
+}
+
+void ConfirmCookingWidget::open(QWidget* place, ConfirmCookingWidget* body) {
+  QWidget* window = place ? place->window() : nullptr;
+  const QSize room = window ? window->size() : Responsive::designSize;
+  body->setFixedWidth(room.width() / 3);
+  // The list takes what it needs, up to most of the window's height.
+  auto* scroll = body->findChild<QScrollArea*>(QStringLiteral("confirmScroll"));
+  QWidget* list = scroll->widget();
+  const int inner = body->width() - 2 * Responsive::w(20);
+  const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
+                          list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
+                     Responsive::w(2);
+  scroll->setMinimumHeight(qMin(wanted, room.height() * 55 / 100));
+  body->setMaximumHeight(room.height() * 92 / 100);
+  // Nobody awaits the dialog: its answer is the call "Xác nhận" makes.
+  auto opened = pushRoute(place, RouteSpec{body, RouteKind::dialog, true});
+}
+
+QList<LineItemModel> ConfirmCookingWidget::selected() const {
+  QList<LineItemModel> out;
+  for (const auto& [dish, line] : selection_) out << sources_[dish][line];
+  return out;
+}
+
+qint64 ConfirmCookingWidget::selectedQuantity() const {
+  qint64 sum = 0;
+  for (const auto& [dish, line] : selection_) sum += sources_[dish][line].quantityFinal();
+  return sum;
+}
+
+qint64 ConfirmCookingWidget::totalQuantity() const {
+  qint64 sum = 0;
+  for (const auto& dish : merged_) sum += dish.quantityJoin.value_or(0);
+  return sum;
+}
+
+QString ConfirmCookingWidget::figures() const { return figures_->text(); }
+
+void ConfirmCookingWidget::toggle(int dish, int line) {
+  const qsizetype at = selection_.indexOf(std::pair{dish, line});
+  if (at >= 0)
+    selection_.removeAt(at);
+  else
+    selection_.append({dish, line});
+  refresh();
+}
+
+void ConfirmCookingWidget::refresh() {
+  for (int i = 0; i < rowList_.size(); ++i) rowList_[i]->setChecked(selection_.contains(rowKeys_[i]));
+  figures_->setText(QString::number(selectedQuantity()) + QStringLiteral(" / ") + QString::number(totalQuantity()));
+}
+
+void ConfirmCookingWidget::confirm() {
+  if (selection_.isEmpty()) {
+    showDoneSnackBar(this, emptyNotice_);
+    return;
+  }
+  const QList<LineItemModel> lines = selected();
+  const Confirm run = confirm_;
+  if (Navigator* navigator = Navigator::of(this)) navigator->closeRoute(this);
+  if (run) run(lines);
+}
+
+void ConfirmCookingWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), Responsive::w(12), Responsive::w(12));
+  painter.fillPath(shape, Qt::white);
+}
+
+}  // namespace qzx

@@ -1,0 +1,340 @@
+#include "features/pages/cooking/cook_start_widget.h"
+
+#include "configs/app_colors.h"
+#include "features/theme/app_icons.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/box_time_delay_widget.h"
+#include "features/widgets/builder_widget.h"
+#include "features/widgets/button_with_icon_widget.h"
+#include "features/widgets/custom_grid_view_scrollbar.h"
+#include "features/widgets/icon_button.h"
+#include "features/widgets/item_quantity_widget.h"
+#include "features/widgets/switch_box.h"
+#include "features/widgets/title_simple_widget.h"
+#include "features/widgets/virtual_scroll_area.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qzx {
+
+namespace {
+
+constexpr QRgb kBoxOrange = AppColors::titleOrderTimeCookingColor;
+
+// The dish's quantity in white on green with a chevron under it, which tells that the box opens.
+class BoxDishQuantityLead : public QWidget {
+ public:
+  BoxDishQuantityLead(qint64 quantity, bool expanded) : quantity_(quantity), expanded_(expanded) {
+    setObjectName(QStringLiteral("quantityJoin"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AppTextStyle::apply(this, AppTextStyle::bold(Qt::white, 24));
+  }
+  void setExpanded(bool expanded) {
+    expanded_ = expanded;
+    update();
+  }
+  QSize sizeHint() const override {
+    const QFontMetrics metrics(font());
+    const int chip = qMax(Responsive::w(52), metrics.horizontalAdvance(QString::number(quantity_)) + Responsive::w(20));
+    return {chip, metrics.height() + Responsive::w(10) + Responsive::w(22)};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(font());
+    const QRectF chip(0, 0, width(), metrics.height() + Responsive::w(10));
+    QPainterPath shape;
+    shape.addRoundedRect(chip, Responsive::w(8), Responsive::w(8));
+    painter.fillPath(shape, QColor::fromRgba(AppColors::cookingQuantityChip));
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(chip, Qt::AlignCenter, QString::number(quantity_));
+    const int side = Responsive::w(22);
+    painter.drawPixmap(QRect((width() - side) / 2, int(chip.bottom()), side, side),
+                       AppIcons::pixmap(expanded_ ? AppIcon::chevronUp : AppIcon::chevronDown,
+                                        QColor::fromRgba(AppColors::textDefault), side, devicePixelRatioF()));
+  }
+
+ private:
+  qint64 quantity_;
+  bool expanded_;
+};
+
+// The box's header: pressing anywhere on it opens or closes the table rows.
+class BoxDishHeaderButton : public QAbstractButton {
+ public:
+  explicit BoxDishHeaderButton(const QString& name) {
+    setObjectName(QStringLiteral("boxHeader"));
+    setText(name);
+    setAccessibleName(name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+  QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!underMouse() && !isDown()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(isDown() ? AppColors::pressedShade : AppColors::lineHoverShade));
+  }
+};
+
+IconButton* startLineButton(double units) {
+  auto* button = new IconButton(AppIcon::playCircle, QColor::fromRgba(kBoxOrange), QStringLiteral("Bắt đầu nấu"),
+                                units);
+  button->setObjectName(QStringLiteral("startButton"));
+  return button;
+}
+
+}  // namespace
+
+// ---- Dish box ------------------------------------------------------------------------------
+
+BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineItemModel dish,
+                                           QList<LineItemModel> sources, bool expanded,
+                                           std::function<void(QList<LineItemModel>)> start, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      dish_(std::move(dish)),
+      sources_(std::move(sources)),
+      startLines_(std::move(start)),
+      expanded_(expanded) {
+  setObjectName(QStringLiteral("BoxDishCookingWidget"));
+  auto* column = new QVBoxLayout(this);
+  const int margin = Responsive::w(8);
+  column->setContentsMargins(margin, margin, margin, margin);
+  column->setSpacing(Responsive::w(6));
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(Responsive::w(4));
+  header_ = new BoxDishHeaderButton(dish_.name);
+  auto* headerRow = new QHBoxLayout(header_);
+  headerRow->setContentsMargins(Responsive::w(2), Responsive::w(2), Responsive::w(2), Responsive::w(2));
+  headerRow->setSpacing(Responsive::w(10));
+  auto* lead = new BoxDishQuantityLead(quantity(), expanded_);
+  headerRow->addWidget(lead, 0, Qt::AlignTop);
+  auto* titleColumn = new QVBoxLayout;
+  titleColumn->setSpacing(Responsive::w(6));
+  auto* name = new QLabel(dish_.name);
+  name->setObjectName(QStringLiteral("dishName"));
+  name->setWordWrap(true);
+  AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 19));
+  titleColumn->addWidget(name);
+  // The oldest order call comes first: its time tells how long the dish has waited.
+  if (!sources_.isEmpty() && sources_.first().time) {
+    timeChip_ = new BoxTimeDelayWidget(container, *sources_.first().time);
+    titleColumn->addWidget(timeChip_, 0, Qt::AlignLeft);
+  }
+  titleColumn->addStretch(1);
+  headerRow->addLayout(titleColumn, 1);
+  top->addWidget(header_, 1);
+  start_ = startLineButton(40);
+  top->addWidget(start_, 0, Qt::AlignTop);
+  column->addLayout(top);
+
+  column->addStretch(1);
+  // The table rows are made when the box first opens: most boxes stay closed.
+  if (expanded_) showRows(true);
+
+  connect(header_, &QAbstractButton::clicked, this, [this, lead] {
+    setExpanded(!expanded_);
+    lead->setExpanded(expanded_);
+  });
+  connect(start_, &QToolButton::clicked, this, [this] {
+    QList<LineItemModel> waiting;
+    for (const auto& line : sources_)
+      if (line.status == 2) waiting << line;
+    if (startLines_ && !waiting.isEmpty()) startLines_(waiting);
+  });
+}
+
+QWidget* BoxDishCookingWidget::buildRows() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("dishRowsContent"));
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(Responsive::w(6), Responsive::w(4), Responsive::w(2), Responsive::w(4));
+  column->setSpacing(Responsive::w(2));
+  for (const LineItemModel& line : sources_) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("dishLine"));
+    auto* cells = new QHBoxLayout(row);
+    cells->setContentsMargins(0, Responsive::w(2), 0, Responsive::w(2));
+    cells->setSpacing(Responsive::w(8));
+    cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* table = new QLabel(QStringLiteral("Bàn ") + (line.table ? line.table->name : QString()));
+    table->setObjectName(QStringLiteral("tableName"));
+    table->setWordWrap(true);
+    AppTextStyle::apply(table, AppTextStyle::medium(std::nullopt, 16));
+    texts->addWidget(table);
+    tableLabels_ << table;
+    if (QWidget* note = BuilderWidget::buildNoteForItem(line.notes)) texts->addWidget(note);
+    cells->addLayout(texts, 1);
+    IconButton* play = startLineButton(30);
+    connect(play, &QToolButton::clicked, this, [this, line] {
+      if (startLines_) startLines_({line});
+    });
+    lineButtons_ << play;
+    cells->addWidget(play, 0, Qt::AlignVCenter);
+    column->addWidget(row);
+  }
+  column->addStretch(1);
+  return content;
+}
+
+bool BoxDishCookingWidget::hasNote() const {
+  for (const auto& line : sources_)
+    if (!line.notes.isEmpty()) return true;
+  return false;
+}
+
+QColor BoxDishCookingWidget::tint() const {
+  return QColor::fromRgba(hasNote() ? AppColors::cookingNoteTint : AppColors::cookingTint);
+}
+
+void BoxDishCookingWidget::setExpanded(bool expanded) {
+  if (expanded_ == expanded) return;
+  expanded_ = expanded;
+  showRows(expanded);
+  emit expandedChanged(expanded);
+}
+
+void BoxDishCookingWidget::showRows(bool shown) {
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  if (shown && !rows_) {
+    rows_ = new QScrollArea;
+    rows_->setObjectName(QStringLiteral("dishRows"));
+    rows_->setFrameShape(QFrame::NoFrame);
+    rows_->setWidgetResizable(true);
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setWidget(buildRows());
+    nameScrollBars(rows_);
+    rows_->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
+    enableDragScrolling(rows_);
+    column->insertWidget(column->count() - 1, rows_, 1);
+  }
+  if (rows_) rows_->setVisible(shown);
+  // Closed, the stretch under the header keeps it at the top.
+  column->setStretch(column->count() - 1, shown ? 0 : 1);
+  update();
+}
+
+QList<IconButton*> BoxDishCookingWidget::lineStartButtons() const { return lineButtons_; }
+
+QStringList BoxDishCookingWidget::tableTexts() const {
+  QStringList out;
+  for (QLabel* label : tableLabels_) out << label->text();
+  return out;
+}
+
+void BoxDishCookingWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal inset = Responsive::w(3);
+  const QRectF card = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath shape;
+  shape.addRoundedRect(card, Responsive::w(10), Responsive::w(10));
+  painter.fillPath(shape, Qt::white);
+  painter.fillPath(shape, tint());
+  painter.setPen(QPen(QColor::fromRgba(AppColors::outline), 1));
+  painter.drawPath(shape);
+  // The table rows stand on white.
+  if (rows_ && rows_->isVisible()) {
+    QPainterPath white;
+    white.addRoundedRect(QRectF(rows_->geometry()).adjusted(-Responsive::w(2), 0, Responsive::w(2), 0),
+                         Responsive::w(6), Responsive::w(6));
+    painter.fillPath(white, Qt::white);
+  }
+}
+
+// ---- Waiting half --------------------------------------------------------------------------
+
+CookStartWidget::CookStartWidget(ProviderContainer& container, CookingActions actions, QWidget* parent)
+    : QWidget(parent), container_(container), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("CookStartWidget"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(Responsive::w(12), Responsive::w(8), Responsive::w(12), Responsive::w(4));
+  column->setSpacing(Responsive::w(8));
+  auto* header = new QHBoxLayout;
+  auto* title = new TitleSimpleWidget(QStringLiteral("Món chờ nấu"));
+  AppTextStyle::apply(title, AppTextStyle::bold(std::nullopt, 22));
+  header->addWidget(title);
+  header->addStretch(1);
+  startAll_ = new ButtonWithIconWidget(
+      [this] {
+        if (actions_.confirmStart && !view_.second.isEmpty()) actions_.confirmStart(view_.second, view_.first);
+      },
+      QStringLiteral("Chọn nấu"), QColor::fromRgba(kBoxOrange), Qt::white, 48, AppIcon::play);
+  startAll_->setObjectName(QStringLiteral("startAllButton"));
+  startAll_->setTextStyle(AppTextStyle::bold(Qt::white, 18));
+  startAll_->setMinimumButtonWidth(150);
+  header->addWidget(startAll_);
+  column->addLayout(header);
+  body_ = new SwitchBox;
+  column->addWidget(body_, 1);
+}
+
+void CookStartWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
+  view_ = OrderTimeUtil::getDataViewByDish(DataByDishKey::cookingStart, orderTimes);
+  const int count = int(view_.second.size());
+  QSet<qint64> present;
+  for (const auto& dish : view_.second) present.insert(dish.itemId);
+  expanded_.intersect(present);
+  startAll_->setVisible(count > 0);
+  if (count == 0) {
+    if (grid_ || !body_->content()) {
+      grid_ = nullptr;
+      body_->setContent(new AppEmptyWidget);
+    }
+    return;
+  }
+  if (!grid_) {
+    grid_ = new CustomGridViewScrollbar(container_, count, [this](int index) { return buildBox(index); });
+    body_->setContent(grid_);
+  } else {
+    // Boxes whose dish and lines are unchanged stay as they are.
+    grid_->updateItems(count, [this](int index) {
+      auto* box = qobject_cast<BoxDishCookingWidget*>(grid_->itemAt(index));
+      return box && box->dish() == view_.second[index] && box->sources() == view_.first[index];
+    });
+  }
+}
+
+QWidget* CookStartWidget::buildBox(int index) {
+  if (index < 0 || index >= view_.second.size()) return nullptr;
+  const LineItemModel& dish = view_.second[index];
+  auto* box = new BoxDishCookingWidget(container_, dish, view_.first[index], expanded_.contains(dish.itemId),
+                                       actions_.start);
+  connect(box, &BoxDishCookingWidget::expandedChanged, this, [this, id = dish.itemId](bool open) {
+    if (open)
+      expanded_.insert(id);
+    else
+      expanded_.remove(id);
+  });
+  return box;
+}
+
+QList<BoxDishCookingWidget*> CookStartWidget::boxes() const {
+  QList<BoxDishCookingWidget*> out;
+  if (!grid_) return out;
+  for (int index : grid_->builtIndexes())
+    if (auto* box = qobject_cast<BoxDishCookingWidget*>(grid_->itemAt(index))) out << box;
+  return out;
+}
+
+}  // namespace qzx
