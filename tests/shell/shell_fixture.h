@@ -9,7 +9,6 @@
 #include "cores/services/audio_service.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_page.h"
-#include "features/pages/home/home_placeholders.h"
 #include "features/widgets/app_bar_widget.h"
 #include "plugins/channels.h"
 #include "support/demo_data.h"
@@ -108,10 +107,9 @@ class ShellTest : public WidgetTest {
     click(shell->appBar()->findChild<QWidget*>(QStringLiteral("drawerButton")));
     ASSERT_TRUE(shell->isDrawerOpen());
   }
-  QString missingPage() { return pageShown(shell->body()); }
-  // The class of the page a body shows (for a stand-in, the class of the missing page).
+  QString pageNow() { return pageShown(shell->body()); }
+  // The class of the page a body shows.
   static QString pageShown(QWidget* body) {
-    if (auto* placeholder = qobject_cast<MissingPagePlaceholder*>(body)) return placeholder->missing();
     return body ? QString::fromLatin1(body->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
   }
 

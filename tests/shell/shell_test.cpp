@@ -128,7 +128,7 @@ TEST_F(ShellTest, EachPageLineShowsItsPageWithItsTitleAndColourAndClosesTheDrawe
     EXPECT_EQ(home().pageIndex, c.page);
     EXPECT_EQ(shell->appBar()->title(), c.title);
     EXPECT_EQ(shell->appBar()->background(), QColor::fromRgba(c.bar));
-    EXPECT_EQ(missingPage(), c.body);
+    EXPECT_EQ(pageNow(), c.body);
     QStringList current;
     for (auto* l : shell->drawer()->pageLines())
       if (l->isCurrent()) current << l->text();

@@ -17,7 +17,6 @@
 #include "features/pages/help/help_page.h"
 #include "features/pages/home/chose_printer_bill_widget.h"
 #include "features/pages/home/home_notifier.h"
-#include "features/pages/home/home_placeholders.h"
 #include "features/pages/home/realtime_status_widget.h"
 #include "features/pages/settings/settings_page.h"
 #include "features/theme/app_text_style.h"
@@ -483,7 +482,7 @@ QWidget* HomePage::pageBody(PageIndexHome page) {
     case PageIndexHome::dishControl:
       return new DishControlPage(container_);
   }
-  return new MissingPagePlaceholder(container_, page);
+  return new DashboardPage(container_);
 }
 
 void HomePage::start() {
