@@ -23,14 +23,31 @@ function(qzx_use_pch target)
   target_precompile_headers(${target} REUSE_FROM qzx_pch)
 endfunction()
 
+# A program's moc output is mostly empty (its classes include their moc files): loading the
+# precompiled header alone would cost that file seconds.
+function(qzx_program_moc_without_pch target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Test programs, the test rig and the tools are built for debugging rather than speed, with line
 # tables only: they run in seconds, and their compile time is most of a cold build's. The
-# application layers keep the build type's flags; so do the benchmarks.
+# application layers keep the build type's flags.
 function(qzx_test_program target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -Og -g1)
   endif()
   qzx_use_pch(${target})
+  qzx_program_moc_without_pch(${target})
+endfunction()
+
+# A benchmark keeps the build type's optimisation but only line tables.
+function(qzx_bench_program target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -g1)
+  endif()
+  qzx_use_pch(${target})
+  qzx_program_moc_without_pch(${target})
 endfunction()
 
 # A layer of the application: a static, position-independent library with its explicit sources.

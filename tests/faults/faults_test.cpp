@@ -89,7 +89,8 @@ void finish(Station& st, const QList<const FakePrinter*>& leftOut = {}) {
 
 // ---- The real-time channel ---------------------------------------------------------------------
 
-TEST(Channel, KilledAndRestartedWhileThePosServerGoesDownDuringPolling) {
+// Two runs that each wait for the station's minute poll, so that they can run side by side.
+TEST(Channel, KilledThenRestartedThePollBringsInWhatTheChannelMissed) {
   Station st;
   ASSERT_TRUE(st.start());
   ASSERT_TRUE(st.waitSubscribed());
@@ -110,7 +111,27 @@ TEST(Channel, KilledAndRestartedWhileThePosServerGoesDownDuringPolling) {
   EXPECT_GE(down.elapsed(), 40000) << "only the minute's poll could have brought it";
   ASSERT_TRUE(settle(st));
 
-  // The POS server goes too, so the next poll fails; the page says why.
+  // Redis comes back: the channel is opened again within about five seconds, and notices work.
+  st.redis.start();
+  QElapsedTimer back;
+  back.start();
+  ASSERT_TRUE(st.waitSubscribed(12000));
+  report("Redis answering to subscribed again (s)", QString::number(back.elapsed() / 1000.0, 'f', 1));
+  EXPECT_LE(back.elapsed(), 7000);
+  const QList<qint64> afterwards = st.pos->order({kCold});
+  ASSERT_TRUE(waitAllAt(st, afterwards, 4, 15000));
+  EXPECT_TRUE(st.storedPrintErrorIds().isEmpty());
+  finish(st);
+}
+
+TEST(Channel, KilledWhileThePosServerGoesDownDuringPolling) {
+  Station st;
+  ASSERT_TRUE(st.start());
+  ASSERT_TRUE(st.waitSubscribed());
+  ASSERT_TRUE(settle(st));
+
+  // Redis dies and the POS server goes too, so the minute's poll fails; the page says why.
+  st.redis.kill();
   st.pos->down();
   const QList<qint64> whileServerDown = st.pos->order({kHot}, /*notice=*/false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(st, kConnectionFailed); }, 80000))
