@@ -41,11 +41,8 @@ function(qzx_test_program target)
   qzx_program_moc_without_pch(${target})
 endfunction()
 
-# A benchmark keeps the build type's optimisation but only line tables.
+# A benchmark keeps the build type's flags.
 function(qzx_bench_program target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -g1)
-  endif()
   qzx_use_pch(${target})
   qzx_program_moc_without_pch(${target})
 endfunction()
