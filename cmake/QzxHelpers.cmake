@@ -35,7 +35,8 @@ endfunction()
 # application layers keep the build type's flags.
 function(qzx_test_program target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${target} PRIVATE -Og -g1)
+    # At -Og GCC 12 cannot follow std::optional's payload and warns of it as maybe uninitialised.
+    target_compile_options(${target} PRIVATE -Og -g1 -Wno-maybe-uninitialized)
   endif()
   qzx_use_pch(${target})
   qzx_program_moc_without_pch(${target})

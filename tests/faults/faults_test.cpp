@@ -428,8 +428,9 @@ TEST(Notices, ABurstOfAThousandAndMalformedPayloads) {
   report("reloads that reached the server", QString::number(st.pos->overviewLoads() - loadsBefore));
   report("longest event-loop block, processor time (ms)", loop.value(QStringLiteral("maxCpuGapMs")).toString());
   report("longest event-loop gap, wall time (ms)", loop.value(QStringLiteral("maxWallGapMs")).toString());
-  if (!kSanitized)
+  if (!kSanitized) {
     EXPECT_LE(loop.value(QStringLiteral("maxCpuGapMs")).toDouble(), 1000.0 / 60) << "never more than one frame";
+  }
   EXPECT_EQ(st.redis.subscriberCount(kChannel), 1) << "malformed payloads leave the channel up";
   finish(st);
 }
@@ -481,8 +482,9 @@ TEST(Soak, NewOrderCallsEveryFifthOfASecond) {
   report("reloads that reached the server", QString::number(st.pos->overviewLoads() - loadsBefore));
   report("resident memory at start, after warm-up, highest after (kB)",
          QStringLiteral("%1, %2, %3").arg(rssFirst).arg(rssAfterWarmUp).arg(rssMax));
-  if (!kSanitized)
+  if (!kSanitized) {
     EXPECT_LE(rssMax - rssAfterWarmUp, 10 * 1024) << "resident memory grows by at most 10 MB after the warm-up";
+  }
   EXPECT_GT(a.setToFour.size(), 0);
   finish(st);
 }

@@ -321,8 +321,9 @@ TEST_F(DishControlPageTest, TheOrderTypeSwitchIsStoredAndTheMenuOfTheOtherTypeLo
     ASSERT_TRUE(spinUntil([&] { return page->shows() == shows && page->typeOrderCard(); }));
     settle();
     EXPECT_EQ(page->typeOrderCard()->label(), label);
-    if (shows == DishControlPage::Shows::body)
+    if (shows == DishControlPage::Shows::body) {
       EXPECT_EQ(server.requestsTo(QStringLiteral("GET"), kMenu).last().header("x-status-order"), stored);
+    }
   }
   // Read back by a new page.
   delete page.data();

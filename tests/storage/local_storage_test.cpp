@@ -54,8 +54,6 @@ class LocalStorageTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-}  // namespace
-
 TEST_F(LocalStorageTest, FreshStoreHasTheDefaults) {
   EXPECT_EQ(LocalStorage::getApiUrl(), "");
   EXPECT_EQ(LocalStorage::getToken(), "");
@@ -285,3 +283,5 @@ TEST_F(LocalStorageTest, SettingsThatCannotBeReadAreKeptUnderAKeyOfTheirOwnBefor
   EXPECT_FALSE(values.contains("qzx.settings_unreadable_3"));
   EXPECT_EQ(values["qzx.settings_unreadable"], "x");
 }
+
+}  // namespace
