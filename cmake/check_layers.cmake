@@ -5,6 +5,9 @@
 # the plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
 # literal in src/features. Run with -DSRC=<src folder> -DSTAMP=<file to touch>.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+if(NOT files)
+  message(FATAL_ERROR "No sources to check under '${SRC}' (give an absolute folder)")
+endif()
 
 function(layer_of path out)
   if(path MATCHES "^(models|configs)/")

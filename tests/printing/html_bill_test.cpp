@@ -285,13 +285,24 @@ TEST_F(HtmlBill, ARowWiderThanTheReceiptKeepsItsLastColumns) {
   REQUIRE_BROWSER();
   // Cells do not wrap, so a long name widens the table past the body; the picture grows with it
   // instead of cutting off quantity and turn.
-  const auto width = [&](const QString& name) {
+  const auto picture = [&](const QString& name) {
     const QString html = AppPrinterHtmlUtils::htmlDocument({dish(1, name, table(QStringLiteral("1")))}, QString(),
                                                            QStringLiteral("1"), 16, QDateTime::currentDateTime());
-    return QImage::fromData(run(HtmlToImage::instance().render(html)), "PNG").width();
+    return QImage::fromData(run(HtmlToImage::instance().render(html)), "PNG");
   };
-  EXPECT_NEAR(width(QStringLiteral("Phở")), 906, 3);
-  EXPECT_GT(width(QStringLiteral("Lẩu Thái hải sản đặc biệt cho bốn người ăn no nê")), 906 + 150);
+  EXPECT_NEAR(picture(QStringLiteral("Phở")).width(), 906, 3);
+  const QImage wide = picture(QStringLiteral("Lẩu Thái hải sản đặc biệt cho bốn người ăn no nê"));
+  EXPECT_GT(wide.width(), 906 + 150);
+  // The table's right border is drawn whole in the picture: a dark line down its last columns.
+  int longestDarkRun = 0;
+  for (int x = std::max(0, wide.width() - 6); x < wide.width(); ++x) {
+    int run = 0;
+    for (int y = 0; y < wide.height(); ++y) {
+      run = qGray(wide.pixel(x, y)) < 96 ? run + 1 : 0;
+      longestDarkRun = std::max(longestDarkRun, run);
+    }
+  }
+  EXPECT_GT(longestDarkRun, 60) << "the right border of the table is cut off";
 }
 
 TEST_F(HtmlBill, PageIsLaidOutForPrintIn1280x1024AtScale3) {

@@ -3,9 +3,11 @@
 // A test against a fake POS server on 127.0.0.1: a fresh settings store naming it as the server,
 // the endpoint addresses pointing at it, unreachable printers failing fast, and the diagnostic
 // records the sink was handed. At the end every exchange is let finish, so no late answer lands
-// in the next test.
+// in the next test, and no token or password that crossed the wire may stand in a diagnostic
+// record or in the call recorder.
 
 #include "configs/api_config.h"
+#include "cores/network/http_call_recorder.h"
 #include "cores/network/rest_client.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
@@ -16,6 +18,7 @@
 #include "utils/app_printer/printer_connection.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,6 +58,7 @@ class PosServerTest : public ::testing::Test {
         },
         5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectNoSecretsKept();
     FirestoreService::setObserverForTesting(nullptr);
     PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
     server.reset();
@@ -79,6 +83,44 @@ class PosServerTest : public ::testing::Test {
   }
 
   QString settingsFolder() const { return dir_.path(); }
+
+  // The passwords that were sent to the server and the tokens that went out as bearer tokens or
+  // came back from a login. Short ones are left out: they would match ordinary digits.
+  QSet<QString> secretsOnTheWire() const {
+    QSet<QString> out;
+    const auto add = [&out](const QString& s) {
+      if (s.size() >= 6) out.insert(s);
+    };
+    for (const FakeRequest& r : server->requests()) {
+      if (const auto auth = r.header("Authorization")) add(auth->section(QLatin1Char(' '), 1));
+      try {
+        const Json body = r.json();
+        if (body.is_object() && body.contains("password") && body["password"].is_string())
+          add(QString::fromStdString(body["password"].get<std::string>()));
+      } catch (...) {
+      }
+    }
+    add(LocalStorage::getToken());
+    return out;
+  }
+
+  void expectNoSecretsKept() const {
+    const QSet<QString> secrets = secretsOnTheWire();
+    if (secrets.isEmpty()) return;
+    for (const ErrorLogModel& log : logs) {
+      const QString text = log.toString() + QString::fromStdString(log.toJsonText());
+      for (const QString& secret : secrets)
+        EXPECT_FALSE(text.contains(secret)) << "a diagnostic record keeps " << secret.toStdString() << ": "
+                                             << log.toString().toStdString();
+    }
+    for (const HttpCall& call : HttpCallRecorder::shared().calls()) {
+      QString text = call.url + call.requestBody.value_or(QString()) + call.responseBody + call.error;
+      for (auto it = call.requestHeaders.cbegin(); it != call.requestHeaders.cend(); ++it) text += it.value();
+      for (const QString& secret : secrets)
+        EXPECT_FALSE(text.contains(secret)) << "the call recorder keeps " << secret.toStdString() << " in "
+                                             << call.method.toStdString() << " " << call.url.toStdString();
+    }
+  }
 
   std::unique_ptr<FakePosServer> server;
   QList<ErrorLogModel> logs;

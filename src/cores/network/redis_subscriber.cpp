@@ -10,6 +10,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#elif defined(Q_OS_WIN)
+#include <winsock2.h>
+#include <mstcpip.h>
 #endif
 
 namespace qzx {
@@ -62,6 +65,13 @@ void enableKeepAlive(QTcpSocket* socket) {
 #if defined(TCP_KEEPCNT)
   set(TCP_KEEPCNT, kKeepAliveProbes);
 #endif
+#elif defined(Q_OS_WIN)
+  // Every Windows version takes idle time and interval this way; the probe count is the system's.
+  const auto s = static_cast<SOCKET>(socket->socketDescriptor());
+  if (s == INVALID_SOCKET) return;
+  tcp_keepalive values{1, kKeepAliveIdleSeconds * 1000, kKeepAliveIntervalSeconds * 1000};
+  DWORD returned = 0;
+  ::WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr);
 #endif
 }
 

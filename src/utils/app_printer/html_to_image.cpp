@@ -34,14 +34,19 @@ constexpr auto kStartTimeout = 20s;
 constexpr auto kCommandTimeout = 15s;
 
 // Waits until the document and its fonts are loaded, then measures the body's offset box, grown
-// to what overflows it: a row that does not fit the receipt must not lose its last columns.
+// to what overflows it: a row that does not fit the receipt must not lose its last columns. Text
+// rectangles end inside a cell's padding and border, so the boxes of the elements count too, and
+// an overflowing table's collapsed outer border lies half outside its box: one pixel more keeps it.
 const char* kMeasureScript = R"JS(new Promise(resolve => {
   const measure = () => document.fonts.ready.then(() => {
     const b = document.body;
     const range = document.createRange();
     range.selectNodeContents(b);
     const content = range.getBoundingClientRect();
-    resolve([Math.max(b.offsetWidth, Math.ceil(content.right)), Math.max(b.offsetHeight, Math.ceil(content.bottom))]);
+    let boxes = content.right;
+    for (const e of b.querySelectorAll('*')) boxes = Math.max(boxes, e.getBoundingClientRect().right);
+    const right = boxes > b.getBoundingClientRect().right ? Math.ceil(boxes) + 1 : Math.max(b.offsetWidth, Math.ceil(content.right));
+    resolve([right, Math.max(b.offsetHeight, Math.ceil(content.bottom))]);
   });
   if (document.readyState === 'complete') measure();
   else window.addEventListener('load', measure, {once: true});

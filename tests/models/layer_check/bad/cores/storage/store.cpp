@@ -1,0 +1,1 @@
+#include "cores/network/http_call_recorder.h"

@@ -1,0 +1,2 @@
+#include "configs/app_colors.h"
+const auto kTint = 0xFFFFCDD2;

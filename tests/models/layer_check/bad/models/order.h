@@ -1,0 +1,2 @@
+#pragma once
+#include "cores/network/rest_client.h"

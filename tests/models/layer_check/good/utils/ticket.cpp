@@ -1,0 +1,2 @@
+#include "models/order.h"
+#include "cores/network/rest_client.h"
