@@ -95,6 +95,9 @@ TEST_F(DashboardPageTest, FollowModeShowsEveryStatusWithItsIconAndCombosWithAllT
   settle();
   ASSERT_TRUE(state().overview);
   ASSERT_TRUE(page()->followNotice()->isVisible());
+  const auto* noticeText = page()->followNotice()->findChild<QLabel*>(QStringLiteral("followNotice"));
+  ASSERT_NE(noticeText, nullptr);
+  EXPECT_EQ(noticeText->text(), QStringLiteral("Đang ở chế độ theo dõi, tắt đi để sử dụng các chức năng khác."));
   auto* view = qobject_cast<ViewByOrderTimeWidget*>(page()->view());
   QList<qint64> calls;
   for (const auto& c : view->boxes()) calls << c.id;
