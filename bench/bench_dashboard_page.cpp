@@ -4,6 +4,7 @@
 // on "item-channel" (a real redis-server) through the home shell's reload over HTTP from the
 // fake POS server to the new dish standing on the page.
 
+#include "bench_main.h"
 #include "configs/api_config.h"
 #include "cores/storage/local_storage.h"
 #include "features/navigation/navigator.h"
@@ -339,12 +340,5 @@ BENCHMARK(BM_NewOrderCallRedraw)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoticeToDishOnPage)->Arg(5000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qzx::bench::runWidgetBenchmarks(argc, argv); }
 

@@ -3,6 +3,7 @@
 // window with the data set already loaded) and one new data value (a reload that brings one more
 // order call, from the answer to the page drawn again), for each of its three views.
 
+#include "bench_main.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/finish_page.h"
@@ -179,12 +180,8 @@ BENCHMARK(BM_FinishPageNewDataValue_ByDish)->UseManualTime()->Iterations(60)->Un
 BENCHMARK(BM_FinishPageNewDataValue_KitchenWaiting)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  AppAssets::setDataFolder(QStringLiteral(QZX_DATA_DIR));
-  AppTheme::loadFonts(QStringLiteral(QZX_DATA_DIR "/assets"));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qzx::bench::runWidgetBenchmarks(argc, argv, [] {
+    AppAssets::setDataFolder(QStringLiteral(QZX_DATA_DIR));
+    AppTheme::loadFonts(QStringLiteral(QZX_DATA_DIR "/assets"));
+  });
 }

@@ -2,6 +2,7 @@
 // value of the kitchen data set; and the dish-control page's search over 5,000 products, one
 // keystroke at a time (the filter, the rows in view built again, the layout, and the drawing).
 
+#include "bench_main.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/cooking/cook_finish_widget.h"
 #include "features/pages/cooking/cook_start_widget.h"
@@ -265,13 +266,9 @@ BENCHMARK(BM_DishControlSearchKeystroke)->ArgsProduct({{5000}, {0, 1}})->ArgName
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", least);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  AppAssets::setDataFolder(QStringLiteral(QZX_DATA_DIR));
-  AppTheme::loadFonts(QStringLiteral(QZX_DATA_DIR "/assets"));
-  Responsive::setWindowSize(Responsive::designSize);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qzx::bench::runWidgetBenchmarks(argc, argv, [] {
+    AppAssets::setDataFolder(QStringLiteral(QZX_DATA_DIR));
+    AppTheme::loadFonts(QStringLiteral(QZX_DATA_DIR "/assets"));
+    Responsive::setWindowSize(Responsive::designSize);
+  });
 }

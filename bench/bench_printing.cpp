@@ -1,6 +1,7 @@
 // Ticket printing: building and sending kitchen tickets, and the HTML return bill end to end
 // (browser start, render, raster, send) into a fake printer on loopback, with its parts.
 
+#include "bench_main.h"
 #include "cores/storage/local_storage.h"
 #include "support/fake_printer.h"
 #include "utils/app_printer/app_printer_common.h"
@@ -166,12 +167,4 @@ BENCHMARK(BM_HtmlBillLater)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMi
 BENCHMARK(BM_HtmlBillPictureOnly)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlBillRasterOnly)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qzx::bench::runWidgetBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // data source and the REST client; how soon a frozen server is noticed, polled around and
 // followed back; and what a live minute of the channel sends.
 
+#include "bench_main.h"
 #include "configs/api_config.h"
 #include "cores/services/firestore_service.h"
 #include "cores/storage/local_storage.h"
@@ -257,11 +258,4 @@ BENCHMARK(BM_PublishToReloadRequest)->UseManualTime()->Iterations(300)->Unit(ben
 BENCHMARK(BM_FrozenServerToWaitingAndBack)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveChannelMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qzx::bench::runWidgetBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // the section redrawn, the grid of an open page laid out again), and the bill section's preview
 // run (three sample tickets through the local Chromium), first of the run and later.
 
+#include "bench_main.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/settings/bill_setting_for_html.h"
 #include "features/pages/settings/box_col_size_view_widget.h"
@@ -130,12 +131,4 @@ BENCHMARK(BM_SettingsSaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BillPreviewRunFirst)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BillPreviewRunLater)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qzx::bench::runWidgetBenchmarks(argc, argv); }

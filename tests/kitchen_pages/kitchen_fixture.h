@@ -1,7 +1,6 @@
 #pragma once
 
-// The kitchen page inside the real home shell, and the dish-control page on its own, in the
-// widget tests' window: a fake POS server on 127.0.0.1 serving the demo restaurant (its answers
+// The kitchen page inside the real home shell, in the widget tests' window: a fake POS server on 127.0.0.1 serving the demo restaurant (its answers
 // can be changed between loads), a real redis-server for the real-time channel, and stored login
 // data naming that Redis.
 
