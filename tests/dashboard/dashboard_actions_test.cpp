@@ -403,6 +403,63 @@ TEST_F(DashboardTest, AcceptingACancelPrintsItsTicketInBothModes) {
   }
 }
 
+// The kitchen throws away what the ticket says: the quantity asked to be cancelled, never the
+// whole line.
+TEST_F(DashboardTest, TheCancelTicketPrintsTheQuantityBeingCancelled) {
+  Kitchens kitchens;
+  // A second request on the VIP table's flan (4 ordered): two asked off, then one more.
+  Json answer = DemoData::orderTimeAnswer(DateTime::now(), kitchens.setup());
+  for (Json& c : answer["data"]) {
+    if (c["id"] != 1513) continue;
+    Json more = c["line_items"][0];
+    more["id"] = 7900;
+    more["quantity"] = -1;
+    c["line_items"].push_back(more);
+  }
+  server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(answer));
+  const OrderTimeResponse data = loadOrders();
+  struct Case {
+    const char* what;
+    LineItemModel line;
+    const FakePrinter& printer;
+    QString table;
+    std::string row;  // dish | quantity | unit
+  };
+  const LineItemModel flan = dishOf(call(data, 1512), 401);
+  ASSERT_EQ(flan.requestCancel.size(), 2);
+  const Case cases[] = {
+      {"a line with two requests", flan, kitchens.cold, "Ban: VIP 1", "Banh flan | 3 | coc"},
+      {"the shrimp's request, which matched no line (it is cooking)", dishOf(call(data, 1513), 112), kitchens.hot,
+       "Ban: VIP 1", "Tom rang muoi | 1 | dia"},
+      {"the beer's request for more than is left", dishOf(call(data, 1506), 307), kitchens.bar,
+       "Ban: 3", "Bia Ha Noi | 5 | chai"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.line.cancel || !c.line.requestCancel.isEmpty());
+    kitchens.hot.clear();
+    kitchens.bar.clear();
+    kitchens.cold.clear();
+    server->clearRequests();
+
+    run(holder().confirmCancel(c.line, true, &screen));
+
+    const auto confirms = server->requestsTo("POST", "/v1/confirm-cancel-line-item");
+    ASSERT_EQ(confirms.size(), 1);
+    EXPECT_EQ(confirms[0].json(), (Json{{"cancel_line_item_id", c.line.id}, {"confirm", true}}))
+        << "the server is told of the line, as always";
+    const auto tickets = ticketsOf(c.printer, 1);
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_NE(tickets[0].find(QStringLiteral("BILL HUY MON")), nullptr);
+    EXPECT_NE(tickets[0].find(c.table), nullptr) << c.table.toStdString();
+    QStringList rows = ticketDishNames(tickets);
+    ASSERT_EQ(rows.size(), 1);
+    for (const auto& l : tickets[0].lines)
+      if (!l.cells().isEmpty() && l.cells().first() == rows.first()) rows = l.cells();
+    EXPECT_EQ(rows.join(QStringLiteral(" | ")).toStdString(), c.row);
+  }
+}
+
 TEST_F(DashboardTest, ACancelTicketThatNeverPrintsIsReportedAndNotStored) {
   Kitchens kitchens(FakePrinter::Mode::drop);
   const LineItemModel greens = line(7013, 110, QStringLiteral("Rau muống xào tỏi"), kitchens.hot.printer());

@@ -12,6 +12,7 @@
 #include "features/pages/dashboard/button_print_widget.h"
 #include "features/pages/dashboard/confirm_print_again_widget.h"
 #include "features/pages/dashboard/request_cancel_widget.h"
+#include "features/pages/dashboard/view_by_dish_widget.h"
 #include "features/pages/dashboard/view_by_order_time_widget.h"
 #include "features/pages/dashboard/view_request_cancel_widget.h"
 #include "features/widgets/app_empty_widget.h"
@@ -207,6 +208,91 @@ TEST_F(ActionsPageTest, DishesWithoutAPrinterGoToTheLocationTheUserChooses) {
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   ASSERT_TRUE(kitchens.cold.waitForClosed(2));
   EXPECT_EQ(dishesPrintedOn(kitchens.cold), QStringList{QStringLiteral("Banh xeo")});
+}
+
+// The page reloads after every send that got past the button's refusals, also when nothing was
+// sent; the chooser stays through a tap beside it.
+TEST_F(ActionsPageTest, ASendStoppedByThePrinterCheckOrTheChooserStillReloads) {
+  // The squid's kitchen printer is switched off: nothing listens at its address.
+  for (Json& c : orders["data"])
+    for (Json& line : c["line_items"])
+      if (c["id"] == 1502 && line["item_id"] == 108) line["printer"]["ip"] = "127.0.0.9";
+  openPage({.ticketMode = true, .manager = false});
+  page()->view()->area()->scrollModel()->setValue(100000);
+  settle();
+
+  // The squid's kitchen does not answer: the message, nothing sent, the selection kept.
+  const LineItemModel squid = lineOf(1502, 108);
+  tapLine(squid.id);
+  int loads = orderLoads();
+  pressSend();
+  ASSERT_TRUE(waitForDialog(QStringLiteral("Thông báo")));
+  EXPECT_TRUE(topMessage().startsWith(QStringLiteral("Không kết nối được máy in\n")));
+  pressDialog(QStringLiteral("actionButton"));
+  ASSERT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; })) << "no reload after the refused check";
+  EXPECT_TRUE(statusUpdates().isEmpty());
+  EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{squid});
+  tapLine(squid.id);
+
+  // The pancake has no kitchen: the chooser ignores a tap beside it, and "Huỷ" sends nothing.
+  const LineItemModel pancake = lineOf(1509, 114);
+  tapLine(pancake.id);
+  loads = orderLoads();
+  pressSend();
+  ASSERT_TRUE(waitForDialog(QStringLiteral("Chọn khu vực in")));
+  ASSERT_TRUE(spinUntil([&] { return topRoute()->findChildren<QRadioButton*>().size() == 4; }));
+  QWidget* chooser = topRoute();
+  QTest::mouseClick(chooser->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  spinFor(200);
+  EXPECT_EQ(topRoute(), chooser) << "a tap outside does not close the chooser";
+  EXPECT_EQ(orderLoads(), loads) << "the send still waits for the chooser";
+  pressDialog(QStringLiteral("cancelButton"));
+  ASSERT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; })) << "no reload after the cancelled chooser";
+  EXPECT_TRUE(statusUpdates().isEmpty());
+  EXPECT_EQ(topRoute(), shell.data());
+}
+
+// Right after a combo's parts are sent, the combo has nothing left to show until the reload: it
+// is not shown, so no tap or header selects the combo record, and no send posts it as a dish.
+TEST_F(ActionsPageTest, AComboWithAllItsPartsSentLeavesThePageUntilTheReload) {
+  openPage();
+  page()->view()->area()->scrollModel()->setValue(100000);
+  settle();
+  const LineItemModel lunch = lineOf(1509, 502);  // three new parts
+  const LineItemModel pancake = lineOf(1509, 114);
+  ASSERT_EQ(lunch.comboItems.size(), 3);
+  tapLine(lunch.id);
+  ASSERT_EQ(idsOf(state().itemSelecting), idsOf(lunch.comboItems));
+  // The reload after the send waits: the parts are hidden by their ids meanwhile.
+  server.setHandler(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
+                    [](const FakeRequest&) { return FakeAnswer::never(); });
+  pressSend();
+  ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
+  ASSERT_EQ(statusUpdates().size(), 1);
+  settle();
+  ASSERT_EQ(state().keepIdItemFinish, idsOf(lunch.comboItems));
+
+  EXPECT_EQ(lineWidget(lunch.id), nullptr) << "the combo has nothing left to show";
+  QWidget* box1509 = box(QStringLiteral("BoxOrderTimeWidget"), "orderTimeId", 1509);
+  ASSERT_NE(box1509, nullptr) << "the pancake keeps its order call on the page";
+  click(box1509->findChild<QWidget*>(QStringLiteral("orderTimeHeader")));
+  settle();
+  EXPECT_EQ(state().itemSelecting, QList<LineItemModel>{pancake}) << "the header selects what its box shows";
+  chooseView(DashboardViewType::dish);
+  auto* dishes = qobject_cast<ViewByDishWidget*>(page()->view());
+  ASSERT_NE(dishes, nullptr);
+  QList<qint64> dishIds;
+  for (const LineItemModel& merged : dishes->dishes().second) dishIds << merged.itemId;
+  EXPECT_FALSE(dishIds.contains(lunch.itemId)) << "nor is the combo a dish";
+  EXPECT_TRUE(dishIds.contains(pancake.itemId));
+
+  // The next send posts the pancake alone.
+  pressSend();
+  ASSERT_TRUE(waitForDialog(QStringLiteral("Chọn khu vực in")));
+  ASSERT_TRUE(spinUntil([&] { return topRoute()->findChildren<QRadioButton*>().size() == 4; }));
+  click(topRoute()->findChild<QWidget*>(QStringLiteral("confirmButton")));
+  ASSERT_TRUE(spinUntil([&] { return statusUpdates().size() == 2; }));
+  EXPECT_EQ(statusUpdates()[1]["line_item_ids"], plainIds({pancake.id}));
 }
 
 TEST_F(ActionsPageTest, ACancelRequestIsAcceptedWithACancelTicketOrRefusedWithout) {

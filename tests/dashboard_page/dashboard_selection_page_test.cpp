@@ -107,7 +107,7 @@ TEST_F(SelectionPageTest, AHeaderTogglesEachLineOfItsCall) {
   // A call with a cancel request is refused with the request listed.
   tap(header(1505));
   EXPECT_EQ(takeMessage(), QStringLiteral("Có yêu cầu huỷ món trong danh sách đã chọn\nVui lòng xác nhận yêu cầu huỷ rồi "
-                                          "thử lại!\nChi tiết: \n- Bàn [Bàn 3] yêu cầu huỷ (-2) Rau muống xào tỏi\n"));
+                                          "thử lại!\nChi tiết: \n- Bàn [3] yêu cầu huỷ (-2) Rau muống xào tỏi\n"));
   EXPECT_EQ(state().itemSelecting.size(), 2);
 }
 

@@ -20,7 +20,7 @@ namespace {
 const QRgb kLate = 0xFFD32F2F;
 const QRgb kOnTime = 0xFF388E3C;
 
-QStringList labelTexts(QWidget* root, const QString& name) {
+QStringList labelTexts(const QWidget* root, const QString& name) {
   QStringList out;
   for (auto* label : root->findChildren<QLabel*>(name))
     if (label->isVisible()) out << label->text();
@@ -54,7 +54,7 @@ TEST_F(DashboardPageTest, TheOrderCallViewShowsEachCallsNewDishesOldestFirst) {
   EXPECT_EQ(birthday->width(), 300);
   EXPECT_EQ(labelTexts(birthday, QStringLiteral("orderTimeClock")),
             QStringList{dashboard_look::clockText(clock.addMicroseconds(-16 * 60'000'000LL))});
-  EXPECT_EQ(labelTexts(birthday, QStringLiteral("tableName")), QStringList{QStringLiteral("Bàn 3")});
+  EXPECT_EQ(labelTexts(birthday, QStringLiteral("tableName")), QStringList{QStringLiteral("3")});
   EXPECT_EQ(birthday->findChild<FitTextLine*>(QStringLiteral("waiterName"))->text(), QStringLiteral("Trần Thị Mai"));
   EXPECT_EQ(labelTexts(birthday, QStringLiteral("timesOrder")), QStringList{QStringLiteral("#1")});
   EXPECT_EQ(birthday->findChild<NoteOrderTimeWidget*>()->note(), QStringLiteral("Sinh nhật, mang bánh ra sau"));
@@ -90,6 +90,9 @@ TEST_F(DashboardPageTest, TheOrderCallViewShowsEachCallsNewDishesOldestFirst) {
 }
 
 TEST_F(DashboardPageTest, FollowModeShowsEveryStatusWithItsIconAndCombosWithAllTheirParts) {
+  // The VIP table's hotpot combo gets one new part (the hotpot itself) beside its two under way.
+  for (Json& c : orders["data"])
+    if (c["id"] == 1512) c["line_items"][0]["combo_items"][0]["status"] = 1;
   openPage();
   click(page()->rail()->followCard());
   settle();
@@ -118,11 +121,32 @@ TEST_F(DashboardPageTest, FollowModeShowsEveryStatusWithItsIconAndCombosWithAllT
   EXPECT_EQ(hotpot->mark(), LineFoodWidget::Mark::none);
   EXPECT_EQ(hotpot->childMarks(), QList<LineFoodWidget::Mark>(3, LineFoodWidget::Mark::status));
 
-  // Back: only the new lines again, a combo with one new part of three shows that part only.
+  // The per-table view follows too: the VIP table's lines of every status, its cancel lines left out.
+  chooseView(DashboardViewType::table);
+  QWidget* vip = box(QStringLiteral("BoxTableWidget"), "tableId", 9);
+  ASSERT_NE(vip, nullptr);
+  EXPECT_EQ(labelTexts(vip, QStringLiteral("lineName")),
+            (QStringList{QStringLiteral("Combo Lẩu 4 người"), QStringLiteral("Tôm rang muối"), QStringLiteral("Bánh flan"),
+                         QStringLiteral("Chè ba màu")}));
+  EXPECT_EQ(labelTexts(vip, QStringLiteral("comboChildName")),
+            (QStringList{QStringLiteral("Lẩu thái hải sản"), QStringLiteral("Rau muống xào tỏi"), QStringLiteral("Bia Hà Nội")}));
+  EXPECT_EQ(labelTexts(vip, QStringLiteral("tableLineCount")), QStringList{QStringLiteral("4")});
+  ASSERT_NE(lineWidget(lineOf(1512, 112).id), nullptr);
+  EXPECT_EQ(lineWidget(lineOf(1512, 112).id)->mark(), LineFoodWidget::Mark::status);
+  chooseView(DashboardViewType::orderTime);
+
+  // Back: only the new lines again; the hotpot combo, one new part of three, shows that part only.
   click(page()->rail()->followCard());
   settle();
   EXPECT_FALSE(page()->followNotice()->isVisible());
   EXPECT_EQ(lineWidget(lineOf(1512, 112).id), nullptr);
+  hotpot = lineWidget(lineOf(1512, 503).id);
+  ASSERT_NE(hotpot, nullptr);
+  EXPECT_EQ(labelTexts(hotpot, QStringLiteral("comboChildName")), QStringList{QStringLiteral("Lẩu thái hải sản")});
+  EXPECT_EQ(hotpot->childRows().size(), 1);
+  EXPECT_EQ(hotpot->childRows()[0]->property("lineId").toLongLong(), lineOf(1512, 503).comboItems[0].id);
+  EXPECT_EQ(hotpot->childMarks(), QList<LineFoodWidget::Mark>{LineFoodWidget::Mark::none});
+  EXPECT_EQ(hotpot->mark(), LineFoodWidget::Mark::none);
 }
 
 TEST_F(DashboardPageTest, AHeaderTurnsRedTheMinuteAfterTheWishedTimeOnTheFiveSecondClock) {
@@ -204,9 +228,8 @@ TEST_F(DashboardPageTest, TheTableViewGathersEachTablesCallsWithTheirLineCount) 
   ASSERT_NE(view, nullptr);
   QStringList tables;
   for (const auto& t : view->boxes()) tables << t.name;
-  EXPECT_EQ(tables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("Bàn 2"), QStringLiteral("Bàn 3"),
-                                 QStringLiteral("Bàn 8"), QStringLiteral("Bàn 1"), QStringLiteral("Bàn 6"),
-                                 QStringLiteral("Sân vườn")}));
+  EXPECT_EQ(tables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("8"),
+                                 QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("Sân vườn")}));
   QWidget* third = box(QStringLiteral("BoxTableWidget"), "tableId", 3);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(labelTexts(third, QStringLiteral("tableLineCount")), QStringList{QStringLiteral("4")})
@@ -240,7 +263,7 @@ TEST_F(DashboardPageTest, TheCancelViewListsTheWaitingRequestsByTableNumberedByO
   ASSERT_NE(view, nullptr);
   QStringList tables;
   for (const auto& t : view->boxes()) tables << t.name;
-  EXPECT_EQ(tables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("Bàn 2"), QStringLiteral("Bàn 3")}));
+  EXPECT_EQ(tables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("2"), QStringLiteral("3")}));
   QWidget* vip = box(QStringLiteral("BoxRequestCancelByTableWidget"), "tableId", 9);
   ASSERT_NE(vip, nullptr);
   EXPECT_EQ(labelTexts(vip, QStringLiteral("sectionNumber")), (QStringList{QStringLiteral("#1512"), QStringLiteral("#1513")}));

@@ -48,7 +48,7 @@ TEST_F(FinishPageTest, AFinishNoticeOnTheChannelSoundsTheKitchenDoneNoticeAndRel
   VirtualScrollArea* boxes = view<FinishViewByTableWidget>()->boxes();
   boxes->scrollModel()->setValue(boxes->scrollModel()->maximum());
   spinTurns();
-  QWidget* bunCha = boxTitled(boxes, QStringLiteral("Bàn: Bàn 4"));
+  QWidget* bunCha = boxTitled(boxes, QStringLiteral("Bàn: 4"));
   ASSERT_NE(bunCha, nullptr);
   EXPECT_EQ(readRows(bunCha).first(), QStringLiteral("Bún chả Hà Nội 1/3"));
   EXPECT_EQ(qobject_cast<WarringSnackBarWidget*>(NoticeOverlay::of(shell)->current()), nullptr)
@@ -59,7 +59,7 @@ TEST_F(FinishPageTest, AFinishNoticeOnTheChannelSoundsTheKitchenDoneNoticeAndRel
 TEST_F(FinishPageTest, LeavingThePageAndComingBackStartsAfresh) {
   openReturnPage();
   auto* byTable = view<FinishViewByTableWidget>();
-  click(headerOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))));
+  click(headerOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: 1"))));
   click(byTable->kitchenDone()->tile());
   click(body()->rail()->entry(FinishViewType::dish));
   ASSERT_FALSE(state().lineItemSelects.isEmpty());

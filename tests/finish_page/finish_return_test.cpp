@@ -43,7 +43,7 @@ class FinishReturnTest : public FinishPageTest {
 
 TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesTheLines) {
   openReturnPage();
-  selectTable(QStringLiteral("Bàn 1"));
+  selectTable(QStringLiteral("1"));
   ASSERT_EQ(idsOf(state().lineItemSelects), (QList<qint64>{7001, 7002}));
   server->setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"),
                     FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}).after(std::chrono::milliseconds(400)));
@@ -63,14 +63,14 @@ TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesT
   ASSERT_EQ(bills.size(), 1);
   const QStringList texts = bills[0].texts();
   EXPECT_EQ(texts.mid(0, 4), (QStringList{"Nha hang Sen Vang", "12 Ly Thuong Kiet, Hoan Kiem, Ha Noi", "BILL TRA DO",
-                                          "Ban: Ban 1"}));
+                                          "Ban: 1"}));
   EXPECT_EQ(ticketDishNames(bills), (QStringList{"Pho bo tai", "Nem ran"}));
   EXPECT_TRUE(bills[0].cut);
 
   // The lines went at once, and nothing stays selected.
   EXPECT_EQ(state().keepIdItemFinish, (QList<qint64>{7001, 7002}));
   EXPECT_TRUE(state().lineItemSelects.isEmpty());
-  EXPECT_EQ(tableBox(QStringLiteral("Bàn 1")), nullptr);
+  EXPECT_EQ(tableBox(QStringLiteral("1")), nullptr);
   EXPECT_EQ(view<FinishViewByTableWidget>()->tables().size(), 6);
   // The next answer (the server no longer has them) brings the kept ids to an end.
   reload();
@@ -87,8 +87,8 @@ TEST_F(FinishReturnTest, TheHtmlBillIsARasterAsWideAsItsPaper) {
     QList<qint64> lines;
   };
   const Case cases[] = {
-      {PaperSizeSetting::mm58, 372, QStringLiteral("Bàn 5"), {7024}},
-      {PaperSizeSetting::mm72, 503, QStringLiteral("Bàn 1"), {7001, 7002}},
+      {PaperSizeSetting::mm58, 372, QStringLiteral("5"), {7024}},
+      {PaperSizeSetting::mm72, 503, QStringLiteral("1"), {7001, 7002}},
       {PaperSizeSetting::mm80, 558, QStringLiteral("Sân vườn"), {7046}},
   };
   for (const Case& c : cases) {
@@ -118,7 +118,7 @@ TEST_F(FinishReturnTest, TheHtmlBillIsARasterAsWideAsItsPaper) {
 TEST_F(FinishReturnTest, ABillPrinterThatTakesNothingAsksToRetryAndLosesNothing) {
   openReturnPage();
   cashier->setMode(FakePrinter::Mode::drop);
-  selectTable(QStringLiteral("Bàn 1"));
+  selectTable(QStringLiteral("1"));
   click(returnButton());
 
   // Returned on the server, the bill not printed: the question, with only "Thử in lại".
@@ -127,7 +127,7 @@ TEST_F(FinishReturnTest, ABillPrinterThatTakesNothingAsksToRetryAndLosesNothing)
   EXPECT_EQ(topMessage(), QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn"));
   EXPECT_EQ(buttonWithText(topRoute(), QStringLiteral("Huỷ")), nullptr);
   EXPECT_EQ(bodiesTo(QStringLiteral("/v1/update-status-item")), QList<Json>{kTable1Return});
-  EXPECT_EQ(tableBox(QStringLiteral("Bàn 1")), nullptr) << "already returned: hidden";
+  EXPECT_EQ(tableBox(QStringLiteral("1")), nullptr) << "already returned: hidden";
   saveScreenshot(&frame(), QStringLiteral("finish_return_retry_question"));
 
   // The printer is back: the retry prints every returned line.
@@ -141,7 +141,7 @@ TEST_F(FinishReturnTest, ABillPrinterThatTakesNothingAsksToRetryAndLosesNothing)
 
   // A printer that stays down: three questions, then the message; the lines stay returned.
   cashier->setMode(FakePrinter::Mode::drop);
-  selectTable(QStringLiteral("Bàn 5"));
+  selectTable(QStringLiteral("5"));
   click(returnButton());
   for (int question = 1; question <= 3; ++question) {
     SCOPED_TRACE(question);
@@ -166,7 +166,7 @@ TEST_F(FinishReturnTest, TheButtonRefusesWithoutASelectionWithoutAPrinterAndWith
   pressInDialog(QStringLiteral("Xác nhận"));
 
   // The printer out of reach: its message, nothing sent, the selection kept.
-  selectTable(QStringLiteral("Bàn 1"));
+  selectTable(QStringLiteral("1"));
   const PrinterModel gone = *container().read(homeProvider).printerMainSelect;
   cashier.reset();
   click(returnButton());
@@ -174,7 +174,7 @@ TEST_F(FinishReturnTest, TheButtonRefusesWithoutASelectionWithoutAPrinterAndWith
   EXPECT_EQ(topMessage(), QStringLiteral("Không kết nối được máy in\n- Máy in thu ngân (127.0.0.5)\nVui lòng thử lại!"));
   EXPECT_TRUE(bodiesTo(QStringLiteral("/v1/update-status-item")).isEmpty());
   EXPECT_EQ(idsOf(state().lineItemSelects), (QList<qint64>{7001, 7002}));
-  EXPECT_NE(tableBox(QStringLiteral("Bàn 1")), nullptr);
+  EXPECT_NE(tableBox(QStringLiteral("1")), nullptr);
   saveScreenshot(&frame(), QStringLiteral("finish_return_printer_gone"));
   pressInDialog(QStringLiteral("Xác nhận"));
 

@@ -70,14 +70,14 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   // Tables in the order their first waiting call came, oldest first; tables with nothing waiting
   // (all new, or only cancel requests) are not there.
   EXPECT_EQ(tableNames(byTable->tables()),
-            (QStringList{"Bàn 5", "Bàn 1", "VIP 1", "Bàn 2", "Sân vườn", "Bàn 4", "Bàn 7"}));
+            (QStringList{"5", "1", "VIP 1", "2", "Sân vườn", "4", "7"}));
   ASSERT_NE(qobject_cast<CustomListViewHorizontalOnlyWidget*>(byTable->boxes()), nullptr);
   EXPECT_EQ(allHeaders(byTable->boxes()),
-            (QStringList{"Bàn: Bàn 5 1", "Bàn: Bàn 1 2", "Bàn: VIP 1 4", "Bàn: Bàn 2 3", "Bàn: Sân vườn 2",
-                         "Bàn: Bàn 4 4", "Bàn: Bàn 7 3"}));
+            (QStringList{"Bàn: 5 1", "Bàn: 1 2", "Bàn: VIP 1 4", "Bàn: 2 3", "Bàn: Sân vườn 2", "Bàn: 4 4",
+                         "Bàn: 7 3"}));
   // Each line against the cooked portions: Phở has 2 in stock for the 2 of Bàn 1; the combo's
   // parts of Bàn 2 wait under their own names.
-  EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))),
+  EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: 1"))),
             (QStringList{"Phở bò tái 2/2", "Nem rán 1/1"}));
   EXPECT_EQ(readRows(boxTitled(byTable->boxes(), QStringLiteral("Bàn: VIP 1"))),
             (QStringList{"Lẩu thái hải sản 0/1", "Rau muống xào tỏi 0/1", "Bia Hà Nội 1/4", "Tôm rang muối 0/2"}));
@@ -89,7 +89,7 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   EXPECT_EQ(heads, QStringList{QStringLiteral("#1 ") + placed});
   EXPECT_TRUE(visibleTexts(vip).contains(QStringLiteral("Khách VIP - phục vụ nhanh"))) << "the call's note card";
   EXPECT_EQ(rowsOf(vip).at(1)->availableColor(), QColor::fromRgba(AppColors::red700));
-  EXPECT_EQ(rowsOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: Bàn 1"))).at(0)->availableColor(),
+  EXPECT_EQ(rowsOf(boxTitled(byTable->boxes(), QStringLiteral("Bàn: 1"))).at(0)->availableColor(),
             QColor::fromRgba(AppColors::green700));
   saveScreenshot(&frame(), QStringLiteral("finish_by_table_list"));
 
@@ -107,7 +107,7 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   click(toggle->button(LayoutViewListType::customGridView));
   EXPECT_EQ(state().viewByTableType, LayoutViewListType::customGridView);
   ASSERT_NE(qobject_cast<CustomGridViewScrollbar*>(byTable->boxes()), nullptr);
-  EXPECT_EQ(headersOf(byTable->boxes()).first(), QStringLiteral("Bàn: Bàn 5 1"));
+  EXPECT_EQ(headersOf(byTable->boxes()).first(), QStringLiteral("Bàn: 5 1"));
   saveScreenshot(&frame(), QStringLiteral("finish_by_table_grid"));
 
   // By dish: one box per dish in first-seen order, cooked portions against all portions needed.
@@ -125,7 +125,7 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
                          "Sinh tố bơ 0/1"}));
   // Its rows name the table and the call; Phở's 2 portions are enough for either table, not both.
   QWidget* pho = boxTitled(byDish->boxes(), QStringLiteral("Phở bò tái"));
-  EXPECT_EQ(readRows(pho), (QStringList{"Bàn Bàn 1 (#1) 2/2", "Bàn Bàn 2 (#1) 2/2"}));
+  EXPECT_EQ(readRows(pho), (QStringList{"Bàn 1 (#1) 2/2", "Bàn 2 (#1) 2/2"}));
   EXPECT_EQ(rowsOf(pho).at(0)->timeText(), QStringLiteral("-27p")) << "42 minutes against a wish of 15";
   EXPECT_EQ(rowsOf(pho).at(0)->timeColor(), QColor::fromRgba(AppColors::titleOrderTimeDelayColor));
   saveScreenshot(&frame(), QStringLiteral("finish_by_dish_grid"));

@@ -351,4 +351,28 @@ TEST_F(DishControlPageTest, AComboRowShowsItsPartsAndOtherRowsHaveNoLink) {
   ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
 }
 
+TEST_F(DishControlPageTest, AComboWhoseDescriptionIsNoJsonListHasNoLink) {
+  // The demo's combos, their descriptions spoiled as a server might send them.
+  struct Case {
+    const char* combo;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"Combo Hà Nội 2 người", "Phở bò tái, Nem rán, Trà đá"},
+      {"Combo Trưa văn phòng", R"({"id": 103, "name": "Cơm rang dưa bò", "quantity": 1})"},
+      {"Combo Lẩu 4 người", R"([{"id": "105", "name": 7}])"},
+  };
+  for (Json& product : menu["data"]["data"])
+    for (const Case& c : cases)
+      if (product["name"] == c.combo) product["description"] = c.description;
+  openPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.combo);
+    auto* combo = qobject_cast<DishControlProductLineNormal*>(scrollTo(QString::fromUtf8(c.combo)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->comboLink(), nullptr);
+    EXPECT_FALSE(visibleTexts(combo).contains(QStringLiteral("Xem chi tiết món trong combo")));
+  }
+}
+
 }  // namespace

@@ -34,9 +34,9 @@ TEST_F(KitchenPagesTest, TheStartDialogSendsTheTickedLinesInTheOrderTheyWereTick
   EXPECT_EQ(start->figures(), QStringLiteral("8 / 8"));
   EXPECT_EQ(texts(visibleTexts(start)),
             (std::vector<std::string>{"Xác nhận nấu", "SL đang chọn", "8 / 8", "Lẩu thái hải sản", "Bàn VIP 1",
-                                      "Nem rán", "Bàn Bàn 2", "Cá kho tộ", "Bàn Sân vườn", "Bún chả Hà Nội",
-                                      "Bàn Bàn 4", "Cơm rang dưa bò", "Bàn Bàn 4", "Không hành", "Salad rau trộn",
-                                      "Bàn Bàn 7", "Sốt riêng"}));
+                                      "Nem rán", "Bàn 2", "Cá kho tộ", "Bàn Sân vườn", "Bún chả Hà Nội",
+                                      "Bàn 4", "Cơm rang dưa bò", "Bàn 4", "Không hành", "Salad rau trộn",
+                                      "Bàn 7", "Sốt riêng"}));
   EXPECT_EQ(texts(unnamedControls(start)), std::vector<std::string>{});
   saveScreenshot(&frame(), QStringLiteral("kitchen_confirm_start"));
 

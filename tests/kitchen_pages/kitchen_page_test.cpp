@@ -39,7 +39,7 @@ TEST_F(KitchenPagesTest, GroupsTheDemoRestaurantByDishInTheOrderOfItsOldestOrder
   ASSERT_NE(shrimp, nullptr);
   QStringList tables;
   for (const auto& l : shrimp->sources()) tables << l.table->name;
-  EXPECT_EQ(texts(tables), (std::vector<std::string>{"Bàn 5", "VIP 1"}));
+  EXPECT_EQ(texts(tables), (std::vector<std::string>{"5", "VIP 1"}));
 
   // A dish with a note on one of its lines is tinted light red, the others orange.
   for (auto* b : waiting()->boxes()) {
@@ -80,7 +80,7 @@ TEST_F(KitchenPagesTest, OneBoxPerDishSumsItsTablesAndOpensOnOneRowPerTable) {
   click(fish->header());
   settle();
   EXPECT_TRUE(fish->isExpanded());
-  EXPECT_EQ(texts(fish->tableTexts()), (std::vector<std::string>{"Bàn Sân vườn", "Bàn Bàn 8"}));
+  EXPECT_EQ(texts(fish->tableTexts()), (std::vector<std::string>{"Bàn Sân vườn", "Bàn 8"}));
   EXPECT_TRUE(visibleTexts(fish).contains(QStringLiteral("Kho nhạt")));
   saveScreenshot(&frame(), QStringLiteral("kitchen_box_open"));
 

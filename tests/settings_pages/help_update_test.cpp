@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QScrollArea>
-#include <QSignalSpy>
 
 using namespace qzx;
 
@@ -270,11 +269,21 @@ TEST_F(UpdateScreen, TheScreenHoldsTheDownloaderPortWhileOpenReplacingAStaleOne)
   ASSERT_TRUE(MessagePorts::registerPortWithName(&stale, UpdateAppPage::kPortName));
   openUpdate();
   EXPECT_EQ(MessagePorts::lookupPortByName(UpdateAppPage::kPortName), page->port());
-  // Whatever arrives is ignored.
-  QSignalSpy received(page->port(), &MessagePort::messageReceived);
-  page->port()->send(QVariantList{QStringLiteral("task-1"), 2, 40});
-  EXPECT_EQ(received.count(), 1);
-  EXPECT_EQ(page->shows(), UpdateAppPage::Shows::failed);
+  // Whatever arrives on the port leaves the screen as it was: a progress report, and a message of
+  // another shape.
+  spinTurns();
+  const QImage before = page->grab().toImage();
+  const QStringList textsBefore = visibleTexts(page);
+  const int routes = navigator()->routeCount();
+  for (const QVariant& message :
+       {QVariant(QVariantList{QStringLiteral("task-1"), 2, 40}), QVariant(QStringLiteral("task-1 done"))}) {
+    MessagePorts::lookupPortByName(UpdateAppPage::kPortName)->send(message);
+    spinTurns();
+    EXPECT_EQ(page->shows(), UpdateAppPage::Shows::failed);
+    EXPECT_EQ(visibleTexts(page), textsBefore);
+    EXPECT_EQ(navigator()->routeCount(), routes);
+    EXPECT_TRUE(page->grab().toImage() == before) << "the screen changed";
+  }
   EXPECT_THROW(BackgroundDownloader::registerCallback({}), DownloaderUnavailable);
 
   click(page->appBar()->findChild<QWidget*>(QStringLiteral("backButton")));

@@ -95,13 +95,13 @@ TEST(DemoData, ShapesIntoMatchedAndUnmatchedCancelRequests) {
   }
   matched.sort();
   unmatched.sort();
-  EXPECT_EQ(matched, (QStringList{QStringLiteral("Bàn 2: Cà phê sữa đá"), QStringLiteral("Bàn 3: Rau muống xào tỏi"),
+  EXPECT_EQ(matched, (QStringList{QStringLiteral("2: Cà phê sữa đá"), QStringLiteral("3: Rau muống xào tỏi"),
                                   QStringLiteral("VIP 1: Bánh flan")}));
-  EXPECT_EQ(unmatched, (QStringList{QStringLiteral("Bàn 3: Bia Hà Nội"), QStringLiteral("VIP 1: Tôm rang muối")}));
+  EXPECT_EQ(unmatched, (QStringList{QStringLiteral("3: Bia Hà Nội"), QStringLiteral("VIP 1: Tôm rang muối")}));
 
   QStringList cancelTables;
   for (const auto& t : OrderTimeUtil::getRequestCancelByTable(shaped.orderTimes)) cancelTables << t.name;
-  EXPECT_EQ(cancelTables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("Bàn 2"), QStringLiteral("Bàn 3")}));
+  EXPECT_EQ(cancelTables, (QStringList{QStringLiteral("VIP 1"), QStringLiteral("2"), QStringLiteral("3")}));
 
   // Oldest first, every status present, and the per-role views are not empty.
   for (qsizetype i = 1; i < shaped.orderTimes.size(); ++i)

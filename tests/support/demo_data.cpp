@@ -55,10 +55,11 @@ struct Table {
   QString name;
 };
 
+// Named as a POS server names them: the screens put "Bàn" in front themselves.
 const QList<Table> kTables = {
-    {1, QStringLiteral("Bàn 1")}, {2, QStringLiteral("Bàn 2")}, {3, QStringLiteral("Bàn 3")},
-    {4, QStringLiteral("Bàn 4")}, {5, QStringLiteral("Bàn 5")}, {6, QStringLiteral("Bàn 6")},
-    {7, QStringLiteral("Bàn 7")}, {8, QStringLiteral("Bàn 8")}, {9, QStringLiteral("VIP 1")},
+    {1, QStringLiteral("1")}, {2, QStringLiteral("2")}, {3, QStringLiteral("3")},
+    {4, QStringLiteral("4")}, {5, QStringLiteral("5")}, {6, QStringLiteral("6")},
+    {7, QStringLiteral("7")}, {8, QStringLiteral("8")}, {9, QStringLiteral("VIP 1")},
     {10, QStringLiteral("Sân vườn")},
 };
 

@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -28,16 +29,28 @@ bool loadFonts(const QString& assetsFolder) {
 }
 
 QString styleSheet() {
-  // Colours only: sizes follow the responsive scale and are set in code.
+  // Colours, and the scroll bars' thickness at the scale the window has when the theme is applied;
+  // other sizes follow the responsive scale and are set in code.
+  const int bar = Responsive::w(8);
   return QStringLiteral(
              "QLineEdit { background: %1; border: none; border-radius: 6px; padding: 0 8px;"
              " color: %2; lineedit-password-character: 8226; }"
              "QAbstractScrollArea { background: transparent; border: none; }"
              "QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
              "QScrollArea > QWidget > QWidget { background: transparent; }"
-             "QToolTip { color: white; background: %3; border: none; padding: 4px; }")
+             "QToolTip { color: white; background: %3; border: none; padding: 4px; }"
+             // One scroll bar everywhere: a thin accent thumb on a clear track, no arrow buttons.
+             "QScrollBar:vertical { background: transparent; width: %5px; margin: 0; }"
+             "QScrollBar:horizontal { background: transparent; height: %5px; margin: 0; }"
+             "QScrollBar::handle { background: %4; border-radius: %6px; }"
+             "QScrollBar::handle:vertical { min-height: 24px; }"
+             "QScrollBar::handle:horizontal { min-width: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
       .arg(QColor::fromRgba(AppColors::inputFill).name(), QColor::fromRgba(AppColors::textDefault).name(),
-           QColor::fromRgba(AppColors::grey700).name());
+           QColor::fromRgba(AppColors::grey700).name(), QColor::fromRgba(AppColors::accent).name())
+      .arg(bar)
+      .arg(bar / 2);
 }
 
 void apply(QWidget* root) {

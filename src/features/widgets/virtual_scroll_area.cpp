@@ -10,27 +10,6 @@
 
 namespace qzx {
 
-QString accentScrollBarStyle(Qt::Orientation orientation) {
-  const QString accent = QColor::fromRgba(AppColors::accent).name();
-  const int thickness = Responsive::w(8);
-  if (orientation == Qt::Vertical) {
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-                          "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-        .arg(thickness)
-        .arg(accent)
-        .arg(thickness / 2);
-  }
-  return QStringLiteral("QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }"
-                        "QScrollBar::handle:horizontal { background: %2; border-radius: %3px; min-width: 24px; }"
-                        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-                        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
-      .arg(thickness)
-      .arg(accent)
-      .arg(thickness / 2);
-}
-
 void nameScrollBars(QAbstractScrollArea* area) {
   area->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
   area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
@@ -69,7 +48,6 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
   edge_ = new QScrollBar(orientation, this);
   edge_->setObjectName(QStringLiteral("edgeScrollBar"));
   edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  edge_->setStyleSheet(accentScrollBarStyle(orientation));
   QScrollBar* model = scrollModel();
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
   connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);

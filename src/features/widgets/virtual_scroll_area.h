@@ -91,7 +91,5 @@ QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName);
 
 // Lets the user drag the content with the mouse, a pen or a finger.
 void enableDragScrolling(QAbstractScrollArea* area);
-// The style of the thin accent scrollbar the scrolling views show.
-QString accentScrollBarStyle(Qt::Orientation orientation);
 
 }  // namespace qzx

@@ -169,7 +169,6 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
   nameScrollBars(scroll);
-  scroll->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
   enableDragScrolling(scroll);
   column->addWidget(scroll, 1);
 

@@ -224,7 +224,6 @@ void BoxDishCookingWidget::showRows(bool shown) {
     rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rows_->setWidget(buildRows());
     nameScrollBars(rows_);
-    rows_->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
     enableDragScrolling(rows_);
     column->insertWidget(column->count() - 1, rows_, 1);
   }

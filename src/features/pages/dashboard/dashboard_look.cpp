@@ -251,16 +251,6 @@ QScrollArea* boxScroll(QWidget* content) {
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  const QString accent = QColor::fromRgba(AppColors::accent).name();
-  const int thickness = Responsive::w(6);
-  scroll->verticalScrollBar()->setStyleSheet(
-      QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-                     "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 20px; }"
-                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-          .arg(thickness)
-          .arg(accent)
-          .arg(thickness / 2));
   content->setAutoFillBackground(false);
   scroll->setWidget(content);
   enableDragScrolling(scroll);

@@ -37,6 +37,18 @@ QCoro::Task<QList<LineItemModel>> printCancelTickets(const QList<LineItemModel>&
   return AppPrinterCommon::printItems(lines, true);
 }
 
+// The cancel ticket tells the kitchen what to throw away: the accepted requests' quantities as a
+// count (a cancel line that matched no line is its own request), not what the line still holds.
+LineItemModel cancelTicketLine(const LineItemModel& line) {
+  const QList<LineItemModel> requests = line.requestCancel.isEmpty() ? QList<LineItemModel>{line} : line.requestCancel;
+  qint64 cancelled = 0;
+  for (const LineItemModel& request : requests) cancelled += request.quantity;
+  LineItemModel ticket = line;
+  ticket.quantity = qAbs(cancelled);
+  ticket.quantityCancel = 0;
+  return ticket;
+}
+
 // The printer message with the dialog's default title and button, built outside any coroutine.
 QCoro::Task<> showMessageOn(ScreenContext* screen, const QString& message) { return screen->showMessage(message); }
 
@@ -305,8 +317,7 @@ QCoro::Task<> DashboardNotifier::confirmCancel(LineItemModel line, bool confirm,
     auto request = repository.confirmCancel(line.id, confirm);
     co_await request;
     if (confirm) {
-      QList<LineItemModel> ticket;
-      ticket << line;
+      const QList<LineItemModel> ticket{cancelTicketLine(line)};
       const print_retry::Attempt attempt = printCancelTickets;
       const print_retry::Ask ask = print_retry::askOn(screen, kCancelledNotPrinted);
       auto printing = print_retry::run(ticket, attempt, ask);

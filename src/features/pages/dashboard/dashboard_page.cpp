@@ -89,18 +89,21 @@ QList<OrderTimeModel> DashboardPage::shownOrderTimes(const QList<OrderTimeModel>
                                                      const QList<qint64>& keepIdItemFinish) {
   const QSet<qint64> kept(keepIdItemFinish.cbegin(), keepIdItemFinish.cend());
   enum class Fate { keep, drop, trim };
-  // A plain line shows when new (or always in follow mode) and not just sent; a combo shows whole
-  // while one of its children is new (or always in follow mode), without its children just sent.
+  // A plain line shows when new (or always in follow mode) and not just sent. A combo shows with
+  // its children that were not just sent, while one of them is new (or, in follow mode, while any
+  // is left): a combo with nothing of its own left to show would read as a dish, and a tap would
+  // then select, and the next send post, the combo itself.
   auto fateOf = [&](const LineItemModel& line) {
     if (line.comboItems.isEmpty())
       return (overview || line.status == 1) && !kept.contains(line.id) ? Fate::keep : Fate::drop;
-    bool anyNew = overview;
+    bool anyShown = false;
     bool anySent = false;
     for (const LineItemModel& child : line.comboItems) {
-      anyNew = anyNew || child.status == 1;
-      anySent = anySent || kept.contains(child.id);
+      const bool sent = kept.contains(child.id);
+      anySent = anySent || sent;
+      anyShown = anyShown || (!sent && (overview || child.status == 1));
     }
-    if (!anyNew) return Fate::drop;
+    if (!anyShown) return Fate::drop;
     return anySent ? Fate::trim : Fate::keep;
   };
   // Order calls left without lines go, except in follow mode before any send.
@@ -122,7 +125,7 @@ QList<OrderTimeModel> DashboardPage::shownOrderTimes(const QList<OrderTimeModel>
         case Fate::keep: lines << line; break;
         case Fate::drop: break;
         case Fate::trim: {
-          // The combo stays, also without children, until the reload brings it back.
+          // The combo stays with the rest of its children until the reload.
           LineItemModel combo = line;
           combo.comboItems.removeIf([&](const LineItemModel& child) { return kept.contains(child.id); });
           lines << combo;

@@ -52,7 +52,7 @@ class DashboardPage : public QWidget {
   void redrawNow();
 
   // The shown order calls: the new lines (or every line in follow mode), the lines just sent
-  // left out, order calls left without lines dropped.
+  // left out, combos left with no child to show and order calls left without lines dropped.
   static QList<OrderTimeModel> shownOrderTimes(const QList<OrderTimeModel>& orderTimes, bool overview,
                                                const QList<qint64>& keepIdItemFinish);
 

@@ -108,7 +108,6 @@ DishControlCategoriesWidget::DishControlCategoriesWidget(ProviderContainer& cont
   column_->setSpacing(0);
   scroll->setWidget(content_);
   nameScrollBars(scroll);
-  scroll->verticalScrollBar()->setStyleSheet(accentScrollBarStyle(Qt::Vertical));
   enableDragScrolling(scroll);
   layout->addWidget(scroll);
 

@@ -84,7 +84,8 @@ FinishRowsList::FinishRowsList(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A thumb that never fades, where there is something to scroll (the overview's boxes do the same).
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("rows"));
