@@ -11,6 +11,7 @@
 #include "features/widgets/app_bar_widget.h"
 #include "features/widgets/filled_button.h"
 #include "support/redis_fixture.h"
+#include "support/screen_reader.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -380,6 +381,11 @@ TEST_F(ShellTest, TheRealtimeBadgeShowsTheChannelAndATapRetriesOnlyWhenNoReconne
     spinTurns(5);
     EXPECT_EQ(badge->showsConnected(), c.connected);
     EXPECT_EQ(badge->isEnabled(), !c.connected);
+    // A screen reader hears the state that the icon shows.
+    const auto spoken = elementOf(readAloud(shell->appBar()), badge);
+    ASSERT_TRUE(spoken.has_value()) << "the reader does not reach the badge";
+    EXPECT_EQ(spoken->says().toStdString(),
+              c.connected ? "Nhấn để thử kết nối lại, Đã kết nối" : "Nhấn để thử kết nối lại, Mất kết nối");
     if (c.connected) saveScreenshot(shell->appBar(), QStringLiteral("shell_bar_connected"));
     else if (c.attemptOnTap) saveScreenshot(shell->appBar(), QStringLiteral("shell_bar_disconnected"));
 

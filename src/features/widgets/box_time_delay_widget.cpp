@@ -65,9 +65,14 @@ void BoxTimeDelayWidget::setReferenceTime(std::optional<DateTime> reference) {
 }
 
 void BoxTimeDelayWidget::rebuild() {
-  shown_ = compute(orderTime_, reference_.value_or(DateTime::now()), timeOfWish_);
+  const Shown shown = compute(orderTime_, reference_.value_or(DateTime::now()), timeOfWish_);
+  const bool changed = shown != shown_ || accessibleName().isEmpty();
+  shown_ = shown;
   updateGeometry();
   update();
+  if (!changed) return;
+  setAccessibleName(text());
+  emit shownChanged();
 }
 
 QString BoxTimeDelayWidget::text() const { return QString::number(shown_.value) + QLatin1Char('p'); }

@@ -43,6 +43,10 @@ class BoxTimeDelayWidget : public QWidget {
   QColor color() const;
   QSize sizeHint() const override;
 
+ signals:
+  // The minutes shown (or their colour) changed; accessibility reads text() as the chip's name.
+  void shownChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

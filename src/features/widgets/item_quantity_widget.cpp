@@ -16,6 +16,7 @@ ItemQuantityWidget::ItemQuantityWidget(qint64 quantity, QWidget* parent) : QWidg
   setObjectName(QStringLiteral("ItemQuantityWidget"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   AppTextStyle::apply(this, AppTextStyle::bold());
+  setAccessibleName(QString::number(quantity_));
 }
 
 QSize ItemQuantityWidget::sizeHint() const {

@@ -4,6 +4,7 @@
 
 namespace qzx {
 
+// The round badge with a quantity; accessibility reads the number as its name.
 class ItemQuantityWidget : public QWidget {
   Q_OBJECT
  public:

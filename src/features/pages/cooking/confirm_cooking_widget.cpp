@@ -6,6 +6,7 @@
 #include "features/navigation/notices.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_check_box.h"
 #include "features/widgets/builder_widget.h"
 #include "features/widgets/item_quantity_widget.h"
@@ -61,7 +62,7 @@ ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget*
   setObjectName(QStringLiteral("ConfirmCookingLineRow"));
   const QString table = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
   setText(table);
-  setAccessibleName(table + (line.notes.isEmpty() ? QString() : QStringLiteral(", ") + line.notes));
+  setAccessibleTexts(this, table, {line.notes, QString::number(line.quantityFinal())});
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_empty_line_widget.h"
 #include "features/widgets/button_with_icon_widget.h"
 #include "features/widgets/switch_box.h"
@@ -42,7 +43,7 @@ ItemsWaitingFinishLineWidget::ItemsWaitingFinishLineWidget(LineItemModel dish, Q
     : QAbstractButton(parent), dish_(std::move(dish)), sources_(std::move(sources)) {
   setObjectName(QStringLiteral("ItemsWaitingFinishLineWidget"));
   setText(dish_.name);
-  setAccessibleName(QString::number(quantity()) + QLatin1Char(' ') + dish_.name);
+  setAccessibleTexts(this, dish_.name, {QString::number(quantity())});
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);

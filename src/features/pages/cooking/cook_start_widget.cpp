@@ -4,6 +4,7 @@
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/box_time_delay_widget.h"
 #include "features/widgets/builder_widget.h"
@@ -34,6 +35,7 @@ class BoxDishQuantityLead : public QWidget {
  public:
   BoxDishQuantityLead(qint64 quantity, bool expanded) : quantity_(quantity), expanded_(expanded) {
     setObjectName(QStringLiteral("quantityJoin"));
+    setAccessibleName(QString::number(quantity_));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     AppTextStyle::apply(this, AppTextStyle::bold(Qt::white, 24));
   }
@@ -76,7 +78,6 @@ class BoxDishHeaderButton : public QAbstractButton {
   explicit BoxDishHeaderButton(const QString& name) {
     setObjectName(QStringLiteral("boxHeader"));
     setText(name);
-    setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -141,6 +142,13 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   }
   titleColumn->addStretch(1);
   headerRow->addLayout(titleColumn, 1);
+  // Name: the dish; description: its quantity and how long it has waited, as drawn, the time
+  // following the chip.
+  const auto describeHeader = [this] {
+    setAccessibleTexts(header_, dish_.name, {QString::number(quantity()), timeChip_ ? timeChip_->text() : QString()});
+  };
+  describeHeader();
+  if (timeChip_) connect(timeChip_, &BoxTimeDelayWidget::shownChanged, this, describeHeader);
   top->addWidget(header_, 1);
   start_ = startLineButton(40);
   top->addWidget(start_, 0, Qt::AlignTop);
@@ -171,13 +179,15 @@ QWidget* BoxDishCookingWidget::buildRows() {
   for (const LineItemModel& line : sources_) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("dishLine"));
+    const QString tableText = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
+    setAccessibleTexts(row, tableText, {QString::number(line.quantityFinal()), line.notes});
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, Responsive::w(2), 0, Responsive::w(2));
     cells->setSpacing(Responsive::w(8));
     cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* table = new QLabel(QStringLiteral("Bàn ") + (line.table ? line.table->name : QString()));
+    auto* table = new QLabel(tableText);
     table->setObjectName(QStringLiteral("tableName"));
     table->setWordWrap(true);
     AppTextStyle::apply(table, AppTextStyle::medium(std::nullopt, 16));

@@ -4,6 +4,7 @@
 #include "features/pages/dashboard/dashboard_look.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/item_quantity_widget.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ constexpr double kPrinterCardGapUnits = 10;
 BoxItemPrinterWidget::BoxItemPrinterWidget(const LineItemModel& line, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BoxItemPrinterWidget"));
   setProperty("lineId", line.id);
+  setAccessibleTexts(this, line.name, {QString::number(line.quantityFinal())});
   auto* row = new QHBoxLayout(this);
   const int pad = Responsive::w(kPrinterCardPadUnits);
   row->setContentsMargins(pad, Responsive::w(4), pad, Responsive::w(4));

@@ -173,11 +173,13 @@ FitTextLine::FitTextLine(const QString& text, int weight, double size, QColor co
   setObjectName(QStringLiteral("fitTextLine"));
   AppTextStyle::apply(this, TextStyle{weight, size, color});
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setAccessibleName(text_);
 }
 
 void FitTextLine::setText(const QString& text) {
   if (text_ == text) return;
   text_ = text;
+  setAccessibleName(text_);
   updateGeometry();
   update();
 }

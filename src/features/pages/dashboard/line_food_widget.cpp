@@ -6,6 +6,7 @@
 #include "features/pages/dashboard/request_cancel_widget.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/builder_widget.h"
 #include "features/widgets/item_quantity_widget.h"
 
@@ -64,7 +65,6 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   // Children are made in their place: moving them there later costs as much as making them.
   row_ = new DashboardTapArea(this);
   row_->setObjectName(QStringLiteral("lineRow"));
-  row_->setAccessibleName(line_.name);
   auto* rowLayout = new QHBoxLayout(row_);
   rowLayout->setContentsMargins(Responsive::w(8), Responsive::w(8), Responsive::w(8), Responsive::w(8));
   rowLayout->setSpacing(Responsive::w(10));
@@ -83,11 +83,14 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   connect(row_, &QAbstractButton::clicked, this, [this] { tapLine(); });
 
   // Its cancel requests, or the cancel line itself.
-  if (!line_.requestCancel.isEmpty()) {
-    column->addWidget(new RequestCancelWidget(host_, line_, line_.requestCancel));
-  } else if (line_.cancel) {
-    column->addWidget(new RequestCancelWidget(host_, line_, {line_}));
-  }
+  const QList<LineItemModel> requests = !line_.requestCancel.isEmpty()
+                                            ? line_.requestCancel
+                                            : (line_.cancel ? QList<LineItemModel>{line_} : QList<LineItemModel>{});
+  if (!requests.isEmpty()) column->addWidget(new RequestCancelWidget(host_, line_, requests));
+  // Name: the dish; description: the quantity, the note and the request rows under it, as drawn.
+  setAccessibleTexts(
+      row_, line_.name,
+      QStringList{QString::number(line_.quantityFinal()), line_.notes} + RequestCancelWidget::shownTexts(requests));
 
   // The combo's children: only the new ones unless the page follows every status.
   for (const LineItemModel& child : line_.comboItems) {
@@ -98,7 +101,7 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
     shown.row = new DashboardTapArea(this);
     shown.row->setObjectName(QStringLiteral("comboChildRow"));
     shown.row->setProperty("lineId", child.id);
-    shown.row->setAccessibleName(child.name);
+    setAccessibleTexts(shown.row, child.name, {QString::number(child.quantityFinal())});
     auto* childLayout = new QHBoxLayout(shown.row);
     childLayout->setContentsMargins(Responsive::w(8 + 16), Responsive::w(6), Responsive::w(8), Responsive::w(6));
     childLayout->setSpacing(Responsive::w(10));

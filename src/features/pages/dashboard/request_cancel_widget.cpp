@@ -31,6 +31,16 @@ QCoro::Task<> answerCancelRequest(const DashboardHost* host, QPointer<QWidget> p
 
 }  // namespace
 
+QString RequestCancelWidget::titleText(const LineItemModel& request) {
+  return QStringLiteral("Yêu cầu huỷ (") + QString::number(request.quantity) + QLatin1Char(')');
+}
+
+QStringList RequestCancelWidget::shownTexts(const QList<LineItemModel>& requests) {
+  QStringList out;
+  for (const LineItemModel& request : requests) out << titleText(request) << request.noteOrderTime;
+  return out;
+}
+
 RequestCancelWidget::RequestCancelWidget(const DashboardHost& host, LineItemModel line, QList<LineItemModel> requests,
                                          QWidget* parent)
     : QWidget(parent), line_(std::move(line)) {
@@ -53,8 +63,7 @@ RequestCancelWidget::RequestCancelWidget(const DashboardHost& host, LineItemMode
     accept->setObjectName(QStringLiteral("acceptCancelButton"));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* title = dashboard_look::label(
-        QStringLiteral("Yêu cầu huỷ (") + QString::number(request.quantity) + QLatin1Char(')'), 700, 13, red);
+    auto* title = dashboard_look::label(titleText(request), 700, 13, red);
     title->setObjectName(QStringLiteral("requestCancelTitle"));
     texts->addWidget(title);
     if (!request.noteOrderTime.isEmpty()) {

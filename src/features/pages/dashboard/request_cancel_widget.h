@@ -16,6 +16,9 @@ class RequestCancelWidget : public QWidget {
   RequestCancelWidget(const DashboardHost& host, LineItemModel line, QList<LineItemModel> requests,
                       QWidget* parent = nullptr);
   const LineItemModel& line() const { return line_; }
+  // What the rows of these requests read, row by row: "Yêu cầu huỷ (2)" and the request's note.
+  static QStringList shownTexts(const QList<LineItemModel>& requests);
+  static QString titleText(const LineItemModel& request);
 
  private:
   LineItemModel line_;

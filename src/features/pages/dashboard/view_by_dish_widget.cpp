@@ -5,6 +5,7 @@
 #include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/virtual_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -189,7 +190,6 @@ class BoxDishWidget : public DashboardBox {
   void build() {
     built_ = true;
     setProperty("itemId", merged_.itemId);
-    card_->setAccessibleName(merged_.name);
     qint64 requests = 0;
     for (const LineItemModel& line : sources_) requests += line.requestCancel.size();
     card_->setBorder(QColor::fromRgba(requests > 0 ? AppColors::red700 : AppColors::outline), 1);
@@ -214,6 +214,7 @@ class BoxDishWidget : public DashboardBox {
     title->addWidget(quantity, 0, Qt::AlignTop);
     column->addLayout(title);
 
+    QStringList drawn{QString::number(merged_.quantityJoin.value_or(0))};
     if (overview_) {
       // One chip per status, in order of first appearance, with the remaining quantities summed.
       QList<qint64> statuses;
@@ -225,7 +226,8 @@ class BoxDishWidget : public DashboardBox {
       auto* chips = new StatusChipFlow;
       chips->setObjectName(QStringLiteral("statusChips"));
       for (qint64 status : statuses) {
-        auto* chip = new DishChip(QString::number(sums.value(status)) + QStringLiteral("x "),
+        drawn << QString::number(sums.value(status)) + QStringLiteral("x ");
+        auto* chip = new DishChip(drawn.last(),
                                   QColor::fromRgba(AppColors::overviewChipFill),
                                   QColor::fromRgba(AppColors::textDefault),
                                   dashboard_look::statusPixmap(status, Responsive::w(20), devicePixelRatioF()));
@@ -236,12 +238,13 @@ class BoxDishWidget : public DashboardBox {
       column->addWidget(chips);
     }
     if (requests > 0) {
-      auto* warning = dashboard_look::label(QStringLiteral("Có ") + QString::number(requests) +
-                                                QStringLiteral(" yêu cầu huỷ !!!"),
-                                            700, 14, QColor::fromRgba(AppColors::red700), true);
+      drawn << QStringLiteral("Có ") + QString::number(requests) + QStringLiteral(" yêu cầu huỷ !!!");
+      auto* warning = dashboard_look::label(drawn.last(), 700, 14, QColor::fromRgba(AppColors::red700), true);
       warning->setObjectName(QStringLiteral("dishRequests"));
       column->addWidget(warning);
     }
+    // Name: the dish; description: its quantity, status chips and requests, as drawn.
+    setAccessibleTexts(card_, merged_.name, drawn);
     column->addStretch(1);
   }
 

@@ -7,6 +7,7 @@
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_check_box.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/filled_button.h"
@@ -144,6 +145,7 @@ DishControlProductLineMultiSelect::DishControlProductLineMultiSelect(ProductMode
     : QAbstractButton(parent), product_(std::move(product)) {
   setObjectName(QStringLiteral("DishControlProductLineMultiSelect"));
   setText(product_.name);
+  setAccessibleTexts(this, product_.name, {statusText()});
   setCheckable(true);
   setChecked(selected);
   setCursor(Qt::PointingHandCursor);
@@ -176,8 +178,11 @@ void DishControlProductLineMultiSelect::paintEvent(QPaintEvent*) {
   painter.setFont(statusFont);
   painter.setPen(QColor::fromRgba(product_.outOfStock ? kSoldOut : kOnSale));
   painter.drawText(QRect(textLeft, top + nameHeight, width() - textLeft - left, statusHeight),
-                   Qt::AlignVCenter | Qt::AlignLeft,
-                   product_.outOfStock ? QStringLiteral("Đang khoá bán") : QStringLiteral("Đang bán"));
+                   Qt::AlignVCenter | Qt::AlignLeft, statusText());
+}
+
+QString DishControlProductLineMultiSelect::statusText() const {
+  return product_.outOfStock ? QStringLiteral("Đang khoá bán") : QStringLiteral("Đang bán");
 }
 
 // ---- List ----------------------------------------------------------------------------------

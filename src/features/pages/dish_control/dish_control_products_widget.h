@@ -46,6 +46,8 @@ class DishControlProductLineMultiSelect : public QAbstractButton {
  public:
   DishControlProductLineMultiSelect(ProductModel product, bool selected, QWidget* parent = nullptr);
   const ProductModel& product() const { return product_; }
+  // "Đang bán" or "Đang khoá bán", under the name and in the accessible description.
+  QString statusText() const;
   QSize sizeHint() const override;
 
  protected:

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/virtual_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ FinishBoxHeaderWidget::FinishBoxHeaderWidget(const QString& title, const QString
     : QAbstractButton(parent), chip_(chip), chipFill_(chipFill), chipText_(chipText) {
   setObjectName(QStringLiteral("FinishBoxHeaderWidget"));
   setText(title);
+  setAccessibleTexts(this, title, {chip});
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace qzx {
 
+// Accessibility reads the title as its name and the chip ("3", "2/4") as its description.
 class FinishBoxHeaderWidget : public QAbstractButton {
   Q_OBJECT
  public:

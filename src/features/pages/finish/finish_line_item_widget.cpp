@@ -5,6 +5,7 @@
 #include "features/pages/finish/finish_notifier.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/box_time_delay_widget.h"
 
 #include <QPainter>
@@ -93,8 +94,18 @@ FinishLineItemWidget::FinishLineItemWidget(FinishLineContext* context, LineItemM
     setText(QStringLiteral("Bàn ") + table + QStringLiteral(" (#") + QString::number(line_.timesOrder) +
             QLatin1Char(')'));
   }
-  if (context_) connect(context_, &FinishLineContext::changed, this, qOverload<>(&QWidget::update));
+  if (context_) connect(context_, &FinishLineContext::changed, this, &FinishLineItemWidget::contextChanged);
   connect(this, &QAbstractButton::clicked, this, &FinishLineItemWidget::onTap);
+  refreshAccessibleTexts();
+}
+
+void FinishLineItemWidget::contextChanged() {
+  update();
+  refreshAccessibleTexts();
+}
+
+void FinishLineItemWidget::refreshAccessibleTexts() {
+  setAccessibleTexts(this, text(), {leadingText(), line_.notes, timeText()});
 }
 
 bool FinishLineItemWidget::isLineSelected() const { return context_ && context_->isSelected(line_); }

@@ -3,7 +3,7 @@
 // The line row of the return page's by-table and by-dish views: how many of the line's portions
 // the kitchen stock can give it now ("1/2"), the dish or the table, the note, in the by-dish view
 // the elapsed-time chip, and a tap that selects the line or says it is short. One painted widget
-// per row, as a busy pass has hundreds of them in view.
+// per row, as a busy pass has hundreds of them in view; it tells accessibility what it draws.
 
 #include "models/order_time_model.h"
 #include "models/record/date_time.h"
@@ -88,6 +88,10 @@ class FinishLineItemWidget : public QAbstractButton {
 
  private:
   void onTap();
+  // Stock, selection or clock changed: a new figure to draw and to tell accessibility.
+  void contextChanged();
+  // Name: the title; description: available/need, the note, the elapsed time, as drawn.
+  void refreshAccessibleTexts();
   int dividerHeight() const;
   int textWidth(int width) const;
   int titleHeight(int textWidth) const;

@@ -8,6 +8,7 @@
 #include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/box_time_delay_widget.h"
 #include "features/widgets/custom_grid_view_scrollbar.h"
@@ -37,8 +38,12 @@ class OrderCallSectionHeader : public QWidget {
         clock_(call.time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))) {
     setObjectName(QStringLiteral("orderCallHeader"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(number_ + QLatin1Char(' ') + clock_);
-    if (context_) connect(context_, &FinishLineContext::changed, this, qOverload<>(&QWidget::update));
+    if (context_)
+      connect(context_, &FinishLineContext::changed, this, [this] {
+        update();
+        refreshAccessibleTexts();
+      });
+    refreshAccessibleTexts();
   }
   QString number() const { return number_; }
   QString clock() const { return clock_; }
@@ -66,9 +71,8 @@ class OrderCallSectionHeader : public QWidget {
     painter.drawText(QRect(Responsive::w(14), 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, number_);
 
     // Right: the time, a 6-wide gap and the elapsed-time chip.
-    const auto shown = BoxTimeDelayWidget::compute(time_, now.value_or(DateTime::now()),
-                                                   context_ ? context_->timeOfWish() : std::nullopt);
-    const QString chipText = QString::number(shown.value) + QLatin1Char('p');
+    const auto shown = elapsed();
+    const QString chipText = elapsedText(shown);
     const QFontMetrics chipMetrics(chipFont);
     const int chipWidth = chipMetrics.horizontalAdvance(chipText) + Responsive::w(16);
     const int chipHeight = chipMetrics.height() + Responsive::w(8);
@@ -87,6 +91,19 @@ class OrderCallSectionHeader : public QWidget {
   }
 
  private:
+  BoxTimeDelayWidget::Shown elapsed() const {
+    return BoxTimeDelayWidget::compute(time_,
+                                       (context_ ? context_->reference() : std::nullopt).value_or(DateTime::now()),
+                                       context_ ? context_->timeOfWish() : std::nullopt);
+  }
+  static QString elapsedText(const BoxTimeDelayWidget::Shown& shown) {
+    return QString::number(shown.value) + QLatin1Char('p');
+  }
+  // Name: the number and the time; description: the elapsed-time chip, as drawn.
+  void refreshAccessibleTexts() {
+    setAccessibleTexts(this, number_ + QLatin1Char(' ') + clock_, {elapsedText(elapsed())});
+  }
+
   QPointer<FinishLineContext> context_;
   DateTime time_;
   QString number_;

@@ -5,6 +5,7 @@
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 
 #include <QPainter>
 
@@ -14,6 +15,7 @@ namespace kitchen_waiting_record {
 
 constexpr double kDivider = 6;
 constexpr double kButton = 40;
+constexpr int kPortion = 1;  // one portion per record
 
 struct RecordFonts {
   double scale = 0;
@@ -83,6 +85,8 @@ void KitchenWaitingRecordWidget::setReference(const DateTime& reference) {
   if (age == age_) return;
   age_ = age;
   update();
+  // Name: the age, the row's title; description: the badge's 1 and the cancelled mark, as drawn.
+  setAccessibleTexts(this, age_, {QString::number(kitchen_waiting_record::kPortion), cancelledText()});
 }
 
 int KitchenWaitingRecordWidget::dividerHeight() const {
@@ -118,7 +122,7 @@ void KitchenWaitingRecordWidget::paintEvent(QPaintEvent*) {
   painter.drawEllipse(badge);
   painter.setFont(fonts.badge);
   painter.setPen(QColor::fromRgba(AppTextStyle::defaultColor));
-  painter.drawText(badge, Qt::AlignCenter, QStringLiteral("1"));
+  painter.drawText(badge, Qt::AlignCenter, QString::number(kitchen_waiting_record::kPortion));
 
   // The age and, for a cancelled dish, its mark below.
   const int left = int(badge.right()) + Responsive::w(12);

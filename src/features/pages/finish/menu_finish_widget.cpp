@@ -5,6 +5,7 @@
 #include "features/pages/finish/finish_notifier.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -37,6 +38,7 @@ void FinishRailEntry::setBadge(qsizetype count) {
   if (count == badge_) return;
   badge_ = count;
   update();
+  setAccessibleTexts(this, text(), {badge_ > 0 ? QString::number(badge_) : QString()});
 }
 
 QSize FinishRailEntry::sizeHint() const {

@@ -5,6 +5,7 @@
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_empty_line_widget.h"
 #include "features/widgets/switch_box.h"
 #include "features/widgets/virtual_scroll_area.h"
@@ -66,6 +67,7 @@ class KitchenDoneLineWidget : public QWidget {
   explicit KitchenDoneLineWidget(const KitchenDoneModel& entry) : entry_(entry) {
     setObjectName(QStringLiteral("KitchenDoneLineWidget"));
     AppTextStyle::apply(this, AppTextStyle::medium(std::nullopt, 15));
+    setAccessibleTexts(this, entry_.name, {QString::number(entry_.quantity)});
   }
   QString text() const { return QString::number(entry_.quantity) + QLatin1Char(' ') + entry_.name; }
   QSize sizeHint() const override {

@@ -4,6 +4,7 @@
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/accessible_texts.h"
 
 #include <QPainter>
 
@@ -20,7 +21,6 @@ RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget
     : QAbstractButton(parent), container_(container) {
   setObjectName(QStringLiteral("RealTimeStatusWidget"));
   setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
-  setAccessibleName(toolTip());
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
   container.watch(homeProvider, this, [this](const HomeState& state) {
@@ -28,6 +28,8 @@ RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget
     reconnectPending_ = state.reconnectRedis;
     setEnabled(!connected_);
     update();
+    // The badge draws its state as an icon; accessibility hears it in words.
+    setAccessibleTexts(this, toolTip(), {connected_ ? QStringLiteral("Đã kết nối") : QStringLiteral("Mất kết nối")});
   });
   connect(this, &QAbstractButton::clicked, this, [this] {
     // A reconnect already scheduled will try on its own.

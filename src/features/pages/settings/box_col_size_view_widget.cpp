@@ -3,7 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/settings/settings_notifier.h"
 #include "features/pages/settings/settings_sample_boxes.h"
-#include "features/pages/settings/settings_slider_style.h"
+#include "features/pages/settings/settings_slider.h"
 #include "features/pages/settings/sub_title_settings_widget.h"
 #include "features/pages/settings/title_settings_widget.h"
 #include "features/theme/app_text_style.h"
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,13 +39,12 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
     source->notifier(settingsProvider).onChangeSetting({.boxSizeView = 300.0});
   }));
   auto* sliderRow = new QHBoxLayout;
-  slider_ = new QSlider(Qt::Horizontal);
+  slider_ = new SettingsSlider(kSliderScale, [](int value) { return sizeText(double(value) / kSliderScale); });
   slider_->setObjectName(QStringLiteral("boxSizeSlider"));
   slider_->setAccessibleName(QStringLiteral("Kích thước hiển thị"));
   slider_->setRange(100 * kSliderScale, 1000 * kSliderScale);
   slider_->setSingleStep(kSliderScale);
   slider_->setPageStep(50 * kSliderScale);
-  settings_slider::style(slider_);
   connect(slider_, &QSlider::valueChanged, this, [source](int value) {
     source->notifier(settingsProvider).onChangeSetting({.boxSizeView = double(value) / kSliderScale});
   });
@@ -90,12 +88,14 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
 
 QString BoxColSizeViewWidget::shownValue() const { return value_->text(); }
 
+QString BoxColSizeViewWidget::sizeText(double size) { return QString::number(qint64(std::trunc(size))); }
+
 void BoxColSizeViewWidget::showSize(double size) {
   {
     const QSignalBlocker quiet(slider_);
     slider_->setValue(int(std::lround(size * kSliderScale)));
   }
-  value_->setText(QString::number(qint64(std::trunc(size))));
+  value_->setText(sizeText(size));
   size_ = size;
   // The boxes built keep their contents and take the new width; the others are built with it.
   for (int index : strip_->builtIndexes()) settings_samples::setBoxWidth(strip_->itemAt(index), size);

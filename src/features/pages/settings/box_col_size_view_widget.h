@@ -1,9 +1,10 @@
 #pragma once
 
+#include "features/pages/settings/settings_slider.h"
+
 #include <QWidget>
 
 class QLabel;
-class QSlider;
 
 namespace qzx {
 
@@ -21,15 +22,17 @@ class BoxColSizeViewWidget : public QWidget {
 
   explicit BoxColSizeViewWidget(ProviderContainer& container, QWidget* parent = nullptr);
 
-  QSlider* slider() const { return slider_; }
+  SettingsSlider* slider() const { return slider_; }
   QString shownValue() const;
+  // The size as the screen shows it: whole pixels, the fraction dropped ("300").
+  static QString sizeText(double size);
   CustomListViewHorizontalOnlyWidget* strip() const { return strip_; }
   CustomGridViewScrollbar* grid() const { return grid_; }
 
  private:
   void showSize(double size);
 
-  QSlider* slider_ = nullptr;
+  SettingsSlider* slider_ = nullptr;
   QLabel* value_ = nullptr;
   CustomListViewHorizontalOnlyWidget* strip_ = nullptr;
   double size_ = 300;

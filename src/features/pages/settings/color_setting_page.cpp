@@ -3,7 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/settings/settings_notifier.h"
 #include "features/pages/settings/settings_sample_boxes.h"
-#include "features/pages/settings/settings_slider_style.h"
+#include "features/pages/settings/settings_slider.h"
 #include "features/pages/settings/sub_title_settings_widget.h"
 #include "features/pages/settings/title_settings_widget.h"
 #include "features/theme/app_icons.h"
@@ -19,7 +19,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -116,13 +115,13 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   auto* name = new QLabel(QStringLiteral("Cường độ"));
   AppTextStyle::apply(name, AppTextStyle::medium(std::nullopt, 16));
   strength->addWidget(name);
-  slider_ = new QSlider(Qt::Horizontal);
+  // Thousandths of the opacity; shown, and heard, in per cent.
+  slider_ = new SettingsSlider(kSliderScale / 100, [](int value) { return percentText(double(value) / kSliderScale); });
   slider_->setObjectName(QStringLiteral("opacitySlider"));
   slider_->setAccessibleName(title + QStringLiteral(": cường độ"));
   slider_->setRange(0, kSliderScale);
   slider_->setSingleStep(10);
   slider_->setPageStep(100);
-  settings_slider::style(slider_);
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     emit changed(ColorSetting{setting_.value, double(value) / kSliderScale});
   });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pages/settings/settings_slider.h"
 #include "models/app_settings.h"
 
 #include <QAbstractButton>
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 class QLabel;
-class QSlider;
 
 namespace qzx {
 
@@ -43,7 +43,7 @@ class ColorTypeSettingWidget : public QWidget {
   ColorTypeSettingWidget(const QString& title, QWidget* parent = nullptr);
   void showSetting(const ColorSetting& setting);
   const QList<ColorChip*>& chips() const { return chips_; }
-  QSlider* slider() const { return slider_; }
+  SettingsSlider* slider() const { return slider_; }
   QString shownPercent() const;
   // "15%": the smallest whole number not below opacity x 100.
   static QString percentText(double opacity);
@@ -57,7 +57,7 @@ class ColorTypeSettingWidget : public QWidget {
  private:
   ColorSetting setting_;
   QList<ColorChip*> chips_;
-  QSlider* slider_ = nullptr;
+  SettingsSlider* slider_ = nullptr;
   QLabel* percent_ = nullptr;
 };
 
