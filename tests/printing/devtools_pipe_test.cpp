@@ -1,14 +1,14 @@
 #include "utils/app_printer/devtools_pipe.h"
 #include "utils/app_printer/html_to_image.h"
 
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <qcoro/qcorotask.h>
 
 using namespace qzx;
 
