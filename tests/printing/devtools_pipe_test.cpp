@@ -86,6 +86,13 @@ TEST(DevToolsPipe, AnswersAreCutAtTheirNulHoweverTheyArriveAndTheBrowsersExitClo
   EXPECT_FALSE(browser.pipe.isOpen());
 }
 
+TEST(DevToolsPipe, WhatTheBrowserWroteJustBeforeItEndedIsRead) {
+  // Both of its ends close at once: the answers are read before the pipe counts as closed.
+  ScriptedBrowser browser(QStringLiteral(R"(printf 'last\0' >&4)"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.closed; }, 5000));
+  EXPECT_EQ(browser.answers, (QList<QByteArray>{"last"}));
+}
+
 TEST(DevToolsPipe, ClosingOurEndEndsTheBrowsersCommands) {
   // The browser sees the end of its commands only when no copy of our end is left, none in its
   // own process either; then it stops (as the browser does when its pipe closes).
