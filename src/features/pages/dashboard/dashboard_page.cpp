@@ -1,7 +1,7 @@
 #include "features/pages/dashboard/dashboard_page.h"
 
+#include "features/dialogs/event_presenter.h"
 #include "features/dialogs/widget_screen_context.h"
-#include "features/navigation/event_presenter.h"
 #include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_boxes_view.h"
 #include "features/pages/dashboard/dashboard_filter_widget.h"

@@ -70,6 +70,11 @@ HomeNotifier::HomeNotifier(std::shared_ptr<PrinterRepository> printerRepository,
       printerRepository_(std::move(printerRepository)),
       container_(container),
       options_(std::move(options)) {
+  // The view pieces below the pages read the current time through the home clock, kept while
+  // this holder lives.
+  container_.watch(homeClockProvider, this, [](const std::optional<DateTime>&) {});
+  connect(this, &StateNotifierBase::stateChanged, this,
+          [this] { container_.notifier(homeClockProvider).set(state().currentTime); });
   reconnectTimer_.setSingleShot(true);
   connect(&reconnectTimer_, &QTimer::timeout, this, &HomeNotifier::listenRedisChannel);
   retryTimer_.setSingleShot(true);
