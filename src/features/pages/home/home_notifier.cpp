@@ -305,7 +305,7 @@ QList<LineItemModel> settleInDoubt(AutoPrintLedger& ledger, const OrderTimeRespo
   QList<LineItemModel> applied;
   for (const auto& line : std::exchange(ledger.inDoubt, {})) {
     const auto it = listed.constFind(line.id);
-    if (it != listed.cend() && it->status == 4 && !ledger.handled.contains(line.id)) {
+    if (it != listed.cend() && it->status == LineStatus::cooked && !ledger.handled.contains(line.id)) {
       applied << line;
       ledger.handled.insert(line.id);
     }
@@ -391,7 +391,7 @@ QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printAuto(QList<LineItemMo
   }
   try {
     LineItemRepositoryImpl repository;
-    auto update = repository.updateStatus(lines, 4, std::nullopt);
+    auto update = repository.updateStatus(lines, LineStatus::cooked, std::nullopt);
     co_await update;
   } catch (...) {
     // Sent or not, answered or not: the server may have set the lines to 4 (a time-out, a dropped
