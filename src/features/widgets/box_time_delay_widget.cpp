@@ -51,9 +51,10 @@ BoxTimeDelayWidget::BoxTimeDelayWidget(ProviderContainer& container, DateTime or
     rebuild();
   });
   // The home state's clock, which advances every 5 seconds, while the home shell runs; a chip
-  // outside it counts from the present time.
-  container.watch(homeClockProvider, this,
-                  [this](const std::optional<DateTime>& currentTime) { setReferenceTime(currentTime); });
+  // outside it counts from the present time (and is not drawn again for it).
+  container.watch(homeClockProvider, this, [this](const std::optional<DateTime>& currentTime) {
+    if (currentTime != reference_) setReferenceTime(currentTime);
+  });
 }
 
 void BoxTimeDelayWidget::setReferenceTime(std::optional<DateTime> reference) {
