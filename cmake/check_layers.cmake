@@ -1,8 +1,12 @@
 # Fails when an include of the application runs against its layers:
 #   models, configs  <  cores  <  utils  <  features  <  app, entry
 # Inside cores: providers and async include no other core folder; storage includes neither
-# network nor services. Only the plugin clients and the application entry reach the engine and
-# the plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
+# network nor services. Inside features the rooms stand in the order
+#   providers  <  theme  <  navigation  <  widgets  <  dialogs  <  pages
+# and a page includes no other page: the home shell builds the pages it shows, the login screen
+# opens the configuration screen, and every page may read the home shell's state (its holder and
+# state record). Only the plugin clients and the application entry reach the engine and the
+# plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
 # literal in src/features. Run with -DSRC=<src folder> -DSTAMP=<file to touch>.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 if(NOT files)
@@ -25,9 +29,40 @@ function(layer_of path out)
   endif()
 endfunction()
 
+# The room of a file inside features (its index in the order above), or -1.
+set(feature_rooms providers theme navigation widgets dialogs pages)
+function(room_of path out)
+  set(room -1)
+  if(path MATCHES "^features/([a-z_]+)/")
+    list(FIND feature_rooms ${CMAKE_MATCH_1} room)
+  endif()
+  set(${out} ${room} PARENT_SCOPE)
+endfunction()
+
+# The screen folder of a page file, or empty.
+function(page_of path out)
+  set(page "")
+  if(path MATCHES "^features/pages/([a-z_]+)/")
+    set(page ${CMAKE_MATCH_1})
+  endif()
+  set(${out} "${page}" PARENT_SCOPE)
+endfunction()
+
+# Whether a file of one screen may include a file of another.
+function(page_may_include from_page to_page included out)
+  if(from_page STREQUAL "home" OR (from_page STREQUAL "login" AND to_page STREQUAL "config")
+     OR included MATCHES "^features/pages/home/home_(notifier|state)\\.h$")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(errors "")
 foreach(file ${files})
   layer_of(${file} from)
+  room_of(${file} from_room)
+  page_of(${file} from_page)
   file(STRINGS ${SRC}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
@@ -43,6 +78,17 @@ foreach(file ${files})
       string(APPEND errors "  ${file} -> ${included} (the provider layer stands on no other core)\n")
     elseif(file MATCHES "^cores/storage/" AND included MATCHES "^cores/(network|services)/")
       string(APPEND errors "  ${file} -> ${included} (storage stands below network and services)\n")
+    elseif(from_room GREATER -1)
+      room_of(${included} to_room)
+      page_of(${included} to_page)
+      if(to_room GREATER from_room)
+        string(APPEND errors "  ${file} -> ${included} (runs up a room of features)\n")
+      elseif(NOT from_page STREQUAL "" AND NOT to_page STREQUAL "" AND NOT from_page STREQUAL to_page)
+        page_may_include(${from_page} ${to_page} ${included} allowed)
+        if(NOT allowed)
+          string(APPEND errors "  ${file} -> ${included} (a page includes no other page)\n")
+        endif()
+      endif()
     endif()
   endforeach()
 endforeach()

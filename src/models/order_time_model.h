@@ -27,6 +27,16 @@ struct TableModel {
 // The ids of the lines, in their order.
 QList<qint64> idsOf(const QList<LineItemModel>& lines);
 
+// The status codes of a line (LineItemModel::status).
+namespace LineStatus {
+inline constexpr qint64 newOrder = 1;       // ordered, not yet sent to the kitchen
+inline constexpr qint64 sentToKitchen = 2;  // sent to the kitchen, not cooking yet
+inline constexpr qint64 cooking = 3;
+inline constexpr qint64 cooked = 4;
+inline constexpr qint64 checked = 5;   // shown with the checked icon
+inline constexpr qint64 returned = 6;  // handed back to its table by the return
+}  // namespace LineStatus
+
 // One ordered dish line of an order call.
 struct LineItemModel {
   qint64 id = 0;

@@ -52,7 +52,7 @@ std::vector<std::size_t> attachCancelRequests(const std::vector<LineItemModel*>&
 
   for (std::size_t i = 0; i < pool.size(); ++i) {
     LineItemModel& line = *pool[i];
-    if (line.status != 1) continue;
+    if (line.status != LineStatus::newOrder) continue;
     const auto candidates = cancelsByDish.constFind(DishAtTable{line.itemId, &line.table});
     if (candidates == cancelsByDish.cend()) continue;
     // The line as it stood when its scan began. Candidates are cancel lines, so only a cancel
@@ -142,13 +142,14 @@ bool isStatus(qint64 status, std::initializer_list<qint64> allowed) {
 bool plainLinePasses(DataByDishKey key, const LineItemModel& line) {
   switch (key) {
     case DataByDishKey::dashboard:
-      return !line.cancel && line.status == 1;
+      return !line.cancel && line.status == LineStatus::newOrder;
     case DataByDishKey::cookingStart:
-      return line.status == 2 && !line.statusCook;
+      return line.status == LineStatus::sentToKitchen && !line.statusCook;
     case DataByDishKey::cookingFinish:
-      return isStatus(line.status, {3, 6}) && !line.statusCook && line.quantityFinal() > 0;
+      return isStatus(line.status, {LineStatus::cooking, LineStatus::returned}) && !line.statusCook &&
+             line.quantityFinal() > 0;
     case DataByDishKey::finish:
-      return isStatus(line.status, {2, 3, 4});
+      return isStatus(line.status, {LineStatus::sentToKitchen, LineStatus::cooking, LineStatus::cooked});
   }
   return false;
 }
@@ -158,13 +159,14 @@ bool plainLinePasses(DataByDishKey key, const LineItemModel& line) {
 bool comboPartPasses(DataByDishKey key, const LineItemModel& combo, const LineItemModel& part) {
   switch (key) {
     case DataByDishKey::dashboard:
-      return !combo.cancel && part.status == 1;
+      return !combo.cancel && part.status == LineStatus::newOrder;
     case DataByDishKey::cookingStart:
-      return part.status == 2 && !part.statusCook;
+      return part.status == LineStatus::sentToKitchen && !part.statusCook;
     case DataByDishKey::cookingFinish:
-      return isStatus(part.status, {3, 6}) && !part.statusCook && part.quantity > 0;
+      return isStatus(part.status, {LineStatus::cooking, LineStatus::returned}) && !part.statusCook &&
+             part.quantity > 0;
     case DataByDishKey::finish:
-      return isStatus(part.status, {2, 3, 4});
+      return isStatus(part.status, {LineStatus::sentToKitchen, LineStatus::cooking, LineStatus::cooked});
   }
   return false;
 }

@@ -2,11 +2,11 @@
 // outside, and the screen context and location chooser built on them.
 
 #include "features/dialogs/app_dialogs.h"
+#include "features/dialogs/choice_printer_location_dialog.h"
 #include "features/dialogs/widget_screen_context.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
-#include "features/pages/dashboard/choice_printer_location_dialog.h"
 #include "support/await_task.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"

@@ -5,7 +5,7 @@
 #include "cores/services/detached_task.h"
 #include "cores/services/firestore_service.h"
 #include "features/dialogs/app_dialogs.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/navigation/notices.h"
 #include "support/await_task.h"
 #include "support/widget_fixture.h"

@@ -1,5 +1,6 @@
 #include "demo_pos.h"
 
+#include "models/order_time_model.h"
 #include "models/record/date_time.h"
 
 #include <QRegularExpression>
@@ -193,7 +194,7 @@ FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
   if (!body || !(*body)["line_item_ids"].is_object() || !(*body)["status"].is_number_integer())
     return message(422, "Dữ liệu không hợp lệ");
   const qint64 status = (*body)["status"].get<qint64>();
-  if (status < 1 || status > 6) return message(422, "Trạng thái không hợp lệ");
+  if (status < LineStatus::newOrder || status > LineStatus::returned) return message(422, "Trạng thái không hợp lệ");
   std::optional<PrinterModel> printer;
   if ((*body)["location_id"].is_number_integer()) {
     const qint64 location = (*body)["location_id"].get<qint64>();
@@ -224,14 +225,14 @@ FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
     (*line)["status"] = status;
     if (printer) (*line)["printer"] = Json{{"name", s(printer->name)}, {"ip", s(printer->ip)}, {"port", printer->port}};
     // Cooked portions wait in the kitchen until they are handed back.
-    if (status == 4) addCooked(intOf((*line)["item_id"]), std::max<qint64>(0, left(*line)));
+    if (status == LineStatus::cooked) addCooked(intOf((*line)["item_id"]), std::max<qint64>(0, left(*line)));
   }
-  if (status == 6 && (*body)["kitchens"].is_array())
+  if (status == LineStatus::returned && (*body)["kitchens"].is_array())
     for (const auto& kitchen : (*body)["kitchens"])
       removeCooked(intOf(kitchen["menu_item_id"]), intOf(kitchen["quantity"]));
   // A combo stands where its least advanced part stands.
   for (Json* parent : parents) {
-    qint64 lowest = 6;
+    qint64 lowest = LineStatus::returned;
     for (const auto& part : (*parent)["combo_items"]) lowest = std::min(lowest, intOf(part["status"]));
     (*parent)["status"] = lowest;
   }
@@ -272,7 +273,7 @@ FakeAnswer DemoPos::confirmCancel(const FakeRequest& request) {
       // Taken off the first new line of the dish at that table that still has enough left.
       bool applied = false;
       forEachLine([&](Json& line, Json* parent) {
-        if (applied || parent || line["cancel"] == true || intOf(line["status"]) != 1 ||
+        if (applied || parent || line["cancel"] == true || intOf(line["status"]) != LineStatus::newOrder ||
             intOf(line["item_id"]) != itemId || line["table"] != table || left(line) < taken)
           return;
         line["quantity_cancel"] = intOf(line["quantity_cancel"]) + taken;
@@ -373,7 +374,7 @@ Json DemoPos::newLine(const DemoData::Dish& dish, qint64 quantity, qint64 callId
   line["item_id"] = dish.id;
   line["name"] = s(dish.name);
   line["quantity"] = quantity;
-  line["status"] = 1;
+  line["status"] = LineStatus::newOrder;
   line["status_cook"] = isDrink(dish);
   if (dish.location != 0 && dish.parts.isEmpty()) {
     const PrinterModel p = DemoData::kitchenPrinter(dish.location, options_.printers);
@@ -450,7 +451,8 @@ bool DemoPos::addCancelRequest() {
   QList<Json> candidates;
   for (const auto& call : calls_) {
     for (const auto& line : call["line_items"]) {
-      if (line["cancel"] == true || intOf(line["status"]) != 1 || !line["combo_items"].empty() || left(line) < 1)
+      if (line["cancel"] == true || intOf(line["status"]) != LineStatus::newOrder || !line["combo_items"].empty() ||
+          left(line) < 1)
         continue;
       bool waiting = false;
       for (const auto& other : calls_)
@@ -481,8 +483,8 @@ bool DemoPos::addCancelRequest() {
 void DemoPos::returnCooked() {
   bool any = false;
   forEachLine([&](Json& line, Json*) {
-    if (intOf(line["status"]) != 4) return;
-    line["status"] = 6;
+    if (intOf(line["status"]) != LineStatus::cooked) return;
+    line["status"] = LineStatus::returned;
     removeCooked(intOf(line["item_id"]), std::max<qint64>(0, left(line)));
     any = true;
   });
@@ -490,7 +492,7 @@ void DemoPos::returnCooked() {
   for (auto& call : calls_)
     for (auto& line : call["line_items"]) {
       if (line["combo_items"].empty()) continue;
-      qint64 lowest = 6;
+      qint64 lowest = LineStatus::returned;
       for (const auto& part : line["combo_items"]) lowest = std::min(lowest, intOf(part["status"]));
       line["status"] = lowest;
     }
@@ -518,9 +520,9 @@ void DemoPos::clearSettledCalls() {
   // a demo that runs all day does not pile them up.
   const auto settled = [](const Json& call) {
     for (const auto& line : call["line_items"]) {
-      if (intOf(line["status"]) < 5) return false;
+      if (intOf(line["status"]) < LineStatus::checked) return false;
       for (const auto& part : line["combo_items"])
-        if (intOf(part["status"]) < 5) return false;
+        if (intOf(part["status"]) < LineStatus::checked) return false;
     }
     return true;
   };

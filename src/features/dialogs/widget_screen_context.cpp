@@ -1,7 +1,7 @@
 #include "features/dialogs/widget_screen_context.h"
 
 #include "features/dialogs/app_dialogs.h"
-#include "features/pages/dashboard/choice_printer_location_dialog.h"
+#include "features/dialogs/choice_printer_location_dialog.h"
 
 namespace qzx {
 

@@ -143,6 +143,11 @@ const FutureProvider<OrderTimeResponse> orderTimeForCookingProvider{
     "orderTimeForCookingProvider", Keep,
     [](ProviderRef ref) { return loadOrderData(ref, ItemStatus::otParamCooking.status); }};
 
+// ---- The home shell's clock ----------------------------------------------------------------
+
+const NotifierProvider<HomeClockNotifier> homeClockProvider{
+    "homeClockProvider", AutoDispose, [](ProviderRef) { return std::make_unique<HomeClockNotifier>(); }};
+
 // ---- Platform and inert -------------------------------------------------------------------
 
 const FutureProvider<bool> windowFullScreenProvider{

@@ -15,6 +15,7 @@
 #include "models/error_log_model.h"
 #include "models/order_time_model.h"
 #include "models/printer_model.h"
+#include "models/record/date_time.h"
 
 #include <QList>
 #include <QString>
@@ -63,6 +64,20 @@ extern const FutureProvider<QList<PrinterLocationModel>> printerLocationProvider
 extern const FutureProvider<OrderTimeResponse> orderTimeForDashboardAndFinishProvider;
 // The kitchen data set: lines of statuses 1, 2, 3 and 6, reshaped.
 extern const FutureProvider<OrderTimeResponse> orderTimeForCookingProvider;
+
+// ---- The home shell's clock ----------------------------------------------------------------
+
+// The home state's current time for the view pieces below the pages (the elapsed-time chip): the
+// home state holder publishes its state's time here while it lives. None outside the home shell,
+// where a chip counts from the present time; watching it starts no home state holder.
+class HomeClockNotifier : public StateNotifier<std::optional<DateTime>> {
+ public:
+  HomeClockNotifier() : StateNotifier(std::nullopt) {}
+  void set(const std::optional<DateTime>& time) {
+    if (time != state()) setState(time);
+  }
+};
+extern const NotifierProvider<HomeClockNotifier> homeClockProvider;
 
 // ---- Platform and inert -------------------------------------------------------------------
 

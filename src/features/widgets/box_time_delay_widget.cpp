@@ -2,7 +2,6 @@
 
 #include "configs/app_colors.h"
 #include "features/providers/app_providers.h"
-#include "features/pages/home/home_notifier.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -52,11 +51,10 @@ BoxTimeDelayWidget::BoxTimeDelayWidget(ProviderContainer& container, DateTime or
     rebuild();
   });
   // The home state's clock, which advances every 5 seconds, while the home shell runs; a chip
-  // outside it does not start the home state holder and counts from the present time.
-  if (container.exists(homeProvider)) {
-    container.watch(homeProvider.select(&HomeState::currentTime), this,
-                    [this](const std::optional<DateTime>& currentTime) { setReferenceTime(currentTime); });
-  }
+  // outside it counts from the present time (and is not drawn again for it).
+  container.watch(homeClockProvider, this, [this](const std::optional<DateTime>& currentTime) {
+    if (currentTime != reference_) setReferenceTime(currentTime);
+  });
 }
 
 void BoxTimeDelayWidget::setReferenceTime(std::optional<DateTime> reference) {

@@ -49,7 +49,7 @@ Json LineItemRepository::buildUpdateStatusBody(const QList<LineItemModel>& lines
   Json body = Json::object();
   body["line_item_ids"] = idMap.toJson();
   body["status"] = status;
-  if (status == 6) {
+  if (status == LineStatus::returned) {
     Json kitchens = Json::array();
     for (const auto& line : LineItemIdsApiUtils::consistencyLineItemData(lines, idMap))
       kitchens.push_back(Json{{"menu_item_id", line.itemId}, {"quantity", line.quantity - line.quantityCancel}});

@@ -165,7 +165,7 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   connect(start_, &QToolButton::clicked, this, [this] {
     QList<LineItemModel> waiting;
     for (const auto& line : sources_)
-      if (line.status == 2) waiting << line;
+      if (line.status == LineStatus::sentToKitchen) waiting << line;
     if (startLines_ && !waiting.isEmpty()) startLines_(waiting);
   });
 }

@@ -14,12 +14,12 @@ const NotifierProvider<CookingNotifier> cookingProvider{
     "cookingProvider", ProviderLifetime::AutoDispose, [](ProviderRef) { return std::make_unique<CookingNotifier>(); }};
 
 QCoro::Task<> CookingNotifier::onStartCooking(QList<LineItemModel> lines) {
-  auto run = updateStatus(std::move(lines), 3, QStringLiteral("Bếp > Bắt đầu nấu \n"));
+  auto run = updateStatus(std::move(lines), LineStatus::cooking, QStringLiteral("Bếp > Bắt đầu nấu \n"));
   co_await run;
 }
 
 QCoro::Task<> CookingNotifier::onFinishCooking(QList<LineItemModel> lines) {
-  auto run = updateStatus(std::move(lines), 4, QStringLiteral("Bếp > XN hoàn thành \n"));
+  auto run = updateStatus(std::move(lines), LineStatus::cooked, QStringLiteral("Bếp > XN hoàn thành \n"));
   co_await run;
 }
 

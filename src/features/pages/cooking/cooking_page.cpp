@@ -2,7 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "cores/services/detached_task.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/pages/cooking/confirm_finish_widget.h"
 #include "features/pages/cooking/confirm_start_widget.h"
 #include "features/pages/cooking/cook_finish_widget.h"

@@ -26,9 +26,6 @@ namespace {
 const QString kSentNotPrinted = QStringLiteral("Đã gửi món xuống bếp, nhưng không thể in hoá đơn");
 const QString kCancelledNotPrinted = QStringLiteral("Đã huỷ món, nhưng không thể in hoá đơn");
 
-constexpr qint64 kStatusSent = 2;    // push mode: the cooks' kitchen page shows the lines
-constexpr qint64 kStatusCooked = 4;  // ticket mode: the kitchen works from the printed ticket
-
 QCoro::Task<QList<LineItemModel>> printKitchenTickets(const QList<LineItemModel>& lines) {
   return AppPrinterCommon::printItems(lines, false);
 }
@@ -113,7 +110,7 @@ void DashboardNotifier::updateItemSelectByOnly(const LineItemModel& line) {
         items.removeIf([&](const LineItemModel& item) { return item.parentId == line.id; });
       } else {
         for (const auto& child : line.comboItems)
-          if (child.status == 1) items.append(child);
+          if (child.status == LineStatus::newOrder) items.append(child);
       }
     } else if (const qsizetype at = items.indexOf(line); at >= 0) {
       items.removeAt(at);
@@ -144,7 +141,7 @@ void DashboardNotifier::toggleEach(const QList<LineItemModel>& lines) {
           items.removeChildrenOf(line.id);
         } else {
           for (const auto& child : line.comboItems)
-            if (child.status == 1) items.append(child);
+            if (child.status == LineStatus::newOrder) items.append(child);
         }
       } else if (!items.removeOne(line)) {
         items.append(line);
@@ -277,7 +274,10 @@ QCoro::Task<> DashboardNotifier::printItemSelecting(ScreenContext* context, QLis
     // Unreadable login data ends the send with its message, like any other failure.
     const bool ticketMode = LocalStorage::checkQzxStatus();
     LineItemRepositoryImpl repository;
-    auto request = repository.updateStatus(lines, ticketMode ? kStatusCooked : kStatusSent, locationId);
+    // In ticket mode the kitchen works from the printed ticket; otherwise the cooks' kitchen
+    // page shows the lines.
+    auto request =
+        repository.updateStatus(lines, ticketMode ? LineStatus::cooked : LineStatus::sentToKitchen, locationId);
     co_await request;
     // From here on the lines have moved on the server: their tickets are printed and the
     // leftovers stored even if the page goes meanwhile.

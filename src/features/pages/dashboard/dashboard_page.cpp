@@ -1,7 +1,7 @@
 #include "features/pages/dashboard/dashboard_page.h"
 
+#include "features/dialogs/event_presenter.h"
 #include "features/dialogs/widget_screen_context.h"
-#include "features/navigation/event_presenter.h"
 #include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_boxes_view.h"
 #include "features/pages/dashboard/dashboard_filter_widget.h"
@@ -95,13 +95,13 @@ QList<OrderTimeModel> DashboardPage::shownOrderTimes(const QList<OrderTimeModel>
   // then select, and the next send post, the combo itself.
   auto fateOf = [&](const LineItemModel& line) {
     if (line.comboItems.isEmpty())
-      return (overview || line.status == 1) && !kept.contains(line.id) ? Fate::keep : Fate::drop;
+      return (overview || line.status == LineStatus::newOrder) && !kept.contains(line.id) ? Fate::keep : Fate::drop;
     bool anyShown = false;
     bool anySent = false;
     for (const LineItemModel& child : line.comboItems) {
       const bool sent = kept.contains(child.id);
       anySent = anySent || sent;
-      anyShown = anyShown || (!sent && (overview || child.status == 1));
+      anyShown = anyShown || (!sent && (overview || child.status == LineStatus::newOrder));
     }
     if (!anyShown) return Fate::drop;
     return anySent ? Fate::trim : Fate::keep;

@@ -94,7 +94,7 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
 
   // The combo's children: only the new ones unless the page follows every status.
   for (const LineItemModel& child : line_.comboItems) {
-    if (!overview_ && child.status != 1) continue;
+    if (!overview_ && child.status != LineStatus::newOrder) continue;
     if (children_.isEmpty()) column->addWidget(dashboard_look::divider());
     Child shown;
     shown.line = child;

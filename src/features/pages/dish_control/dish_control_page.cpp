@@ -2,7 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "cores/services/detached_task.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/pages/dish_control/dish_control_categories_widget.h"
 #include "features/pages/dish_control/dish_control_change_type_order_widget.h"
 #include "features/pages/dish_control/dish_control_multi_select_widget.h"

@@ -32,8 +32,6 @@ namespace {
 const QString kSelectFailed = QStringLiteral("Có lỗi trong quá trình chọn món trả đồ.\nVui lòng chọn lại!");
 const QString kReturnedNotPrinted = QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn");
 
-constexpr qint64 kStatusReturned = 6;
-
 // Removes the first selection record of each line, by the line's id.
 void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel>& lines) {
   for (const auto& line : lines) {
@@ -376,7 +374,7 @@ QCoro::Task<> FinishNotifier::onPrintReturnItem(ScreenContext* context, PrinterM
     const QList<LineItemModel> selected = state().lineItemSelects;
     const DateTime t0 = DateTime::now();
     LineItemRepositoryImpl repository;
-    auto request = repository.updateStatus(selected, kStatusReturned, std::nullopt);
+    auto request = repository.updateStatus(selected, LineStatus::returned, std::nullopt);
     const UpdateStatusResult answer = co_await request;
     const DateTime t1 = DateTime::now();
     const QList<LineItemModel> returned = LineItemIdsApiUtils::consistencyLineItemData(selected, answer.dataMap);

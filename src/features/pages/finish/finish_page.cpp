@@ -1,7 +1,7 @@
 #include "features/pages/finish/finish_page.h"
 
 #include "configs/app_colors.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/pages/finish/finish_filter_widget.h"
 #include "features/pages/finish/finish_line_item_widget.h"
 #include "features/pages/finish/finish_notifier.h"

@@ -14,7 +14,9 @@ namespace qzx {
 
 namespace finish_view_util_detail {
 
-bool waits(const LineItemModel& line) { return line.status >= 2 && line.status <= 4; }
+bool waits(const LineItemModel& line) {
+  return line.status >= LineStatus::sentToKitchen && line.status <= LineStatus::cooked;
+}
 
 // Removes the lines that fail the test; a combo keeps itself with the children that pass.
 template <class Keep>

@@ -70,6 +70,11 @@ HomeNotifier::HomeNotifier(std::shared_ptr<PrinterRepository> printerRepository,
       printerRepository_(std::move(printerRepository)),
       container_(container),
       options_(std::move(options)) {
+  // The view pieces below the pages read the current time through the home clock, kept while
+  // this holder lives.
+  container_.watch(homeClockProvider, this, [](const std::optional<DateTime>&) {});
+  connect(this, &StateNotifierBase::stateChanged, this,
+          [this] { container_.notifier(homeClockProvider).set(state().currentTime); });
   reconnectTimer_.setSingleShot(true);
   connect(&reconnectTimer_, &QTimer::timeout, this, &HomeNotifier::listenRedisChannel);
   retryTimer_.setSingleShot(true);
@@ -300,7 +305,7 @@ QList<LineItemModel> settleInDoubt(AutoPrintLedger& ledger, const OrderTimeRespo
   QList<LineItemModel> applied;
   for (const auto& line : std::exchange(ledger.inDoubt, {})) {
     const auto it = listed.constFind(line.id);
-    if (it != listed.cend() && it->status == 4 && !ledger.handled.contains(line.id)) {
+    if (it != listed.cend() && it->status == LineStatus::cooked && !ledger.handled.contains(line.id)) {
       applied << line;
       ledger.handled.insert(line.id);
     }
@@ -386,7 +391,7 @@ QCoro::Task<HomeNotifier::PrintOutcome> HomeNotifier::printAuto(QList<LineItemMo
   }
   try {
     LineItemRepositoryImpl repository;
-    auto update = repository.updateStatus(lines, 4, std::nullopt);
+    auto update = repository.updateStatus(lines, LineStatus::cooked, std::nullopt);
     co_await update;
   } catch (...) {
     // Sent or not, answered or not: the server may have set the lines to 4 (a time-out, a dropped

@@ -7,7 +7,7 @@
 #include "cores/storage/local_storage.h"
 #include "cores/services/detached_task.h"
 #include "features/dialogs/app_dialogs.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
 #include "features/pages/cooking/cooking_page.h"

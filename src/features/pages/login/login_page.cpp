@@ -6,7 +6,7 @@
 #include "cores/services/detached_task.h"
 #include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 #include "features/navigation/navigator.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_notifier.h"

@@ -1,4 +1,4 @@
-#include "features/navigation/event_presenter.h"
+#include "features/dialogs/event_presenter.h"
 
 #include "cores/services/detached_task.h"
 #include "features/navigation/notices.h"

@@ -1,4 +1,4 @@
-#include "features/pages/dashboard/choice_printer_location_dialog.h"
+#include "features/dialogs/choice_printer_location_dialog.h"
 
 #include "configs/app_colors.h"
 #include "features/providers/app_providers.h"

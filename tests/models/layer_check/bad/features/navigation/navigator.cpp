@@ -1,0 +1,2 @@
+#include "features/navigation/navigator.h"
+#include "features/dialogs/app_dialogs.h"

@@ -1,0 +1,2 @@
+#include "features/pages/home/home_notifier.h"
+#include "features/pages/home/home_page.h"

@@ -1,0 +1,1 @@
+#include "features/pages/config/config_page.h"
