@@ -24,6 +24,7 @@
 #include "features/widgets/app_bar_widget.h"
 #include "features/widgets/button_window_toggle_full_screen_widget.h"
 #include "features/widgets/circular_progress_indicator.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/icon_button.h"
@@ -90,14 +91,6 @@ QNetworkAccessManager* pictureNetwork() {
     }
   }
   return network;
-}
-
-QFrame* divider() {
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  return line;
 }
 
 QLabel* whiteText(const QString& text, const TextStyle& style, const char* name) {
@@ -348,7 +341,7 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   });
 
   column->addStretch(1);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* help = new MenuLineHomeWidget(AppIcon::help, QColor::fromRgba(kGrey), QStringLiteral("Trợ giúp"), std::nullopt);
   connect(help, &QAbstractButton::clicked, this, [this] {
     startTask(push(this, new HelpPage({MenuHomeKey::dashboard, MenuHomeKey::cooking, MenuHomeKey::finish})),
@@ -360,12 +353,12 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   connect(settings, &QAbstractButton::clicked, this,
           [this] { startTask(push(this, new SettingsPage(container_)), "Mở cài đặt"); });
   column->addWidget(settings);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),
                                             std::nullopt);
   connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
   footer->setObjectName(QStringLiteral("drawerFooter"));
   footer->setAlignment(Qt::AlignCenter);
