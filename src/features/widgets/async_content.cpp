@@ -53,13 +53,16 @@ void AsyncContent::present(AsyncState state, bool loading, const QString& error,
                            const std::function<void()>& draw) {
   if (pull_ && !loading) pull_->endRefresh();
   if (page_.holdLoading && page_.holdLoading()) state = AsyncState::Loading;
+  // A page that shows every load from its start draws each value afresh; the others keep what
+  // shows while it stays the same.
+  const bool afresh = page_.onRefresh == OnRefresh::ShowLoading;
   switch (state) {
     case AsyncState::Loading:
-      if (shows_ != Shows::loading || !current())
+      if (afresh || shows_ != Shows::loading || !current())
         show(Shows::loading, page_.loading ? page_.loading() : new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu")));
       return;
     case AsyncState::Error:
-      if (shows_ != Shows::error || shownError_ != error) {
+      if (afresh || shows_ != Shows::error || shownError_ != error) {
         shownError_ = error;
         QPointer<AsyncContent> self(this);
         show(Shows::error, page_.error ? page_.error(error) : new AppErrorSimpleWidget([self] {
@@ -70,10 +73,10 @@ void AsyncContent::present(AsyncState state, bool loading, const QString& error,
     case AsyncState::Data: break;
   }
   if (empty) {
-    if (shows_ != Shows::empty) show(Shows::empty, pullable(page_.empty ? page_.empty() : new AppEmptyWidget));
+    if (afresh || shows_ != Shows::empty) show(Shows::empty, pullable(page_.empty ? page_.empty() : new AppEmptyWidget));
     return;
   }
-  if (shows_ != Shows::content) show(Shows::content, pullable(page_.content()));
+  if (afresh || shows_ != Shows::content) show(Shows::content, pullable(page_.content()));
   draw();
 }
 
