@@ -59,28 +59,33 @@ void AsyncContent::present(AsyncState state, bool loading, const QString& error,
   switch (state) {
     case AsyncState::Loading:
       if (afresh || shows_ != Shows::loading || !current())
-        show(Shows::loading, page_.loading ? page_.loading() : new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu")));
+        showView(Shows::loading,
+                 page_.loading ? page_.loading() : new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu")));
       return;
     case AsyncState::Error:
       if (afresh || shows_ != Shows::error || shownError_ != error) {
         shownError_ = error;
-        QPointer<AsyncContent> self(this);
-        show(Shows::error, page_.error ? page_.error(error) : new AppErrorSimpleWidget([self] {
-          if (self) self->retry();
-        }, error));
+        showView(Shows::error, page_.error ? page_.error(error) : sharedError(error));
       }
       return;
-    case AsyncState::Data: break;
+    case AsyncState::Data:
+      break;
   }
   if (empty) {
-    if (afresh || shows_ != Shows::empty) show(Shows::empty, pullable(page_.empty ? page_.empty() : new AppEmptyWidget));
+    if (afresh || shows_ != Shows::empty)
+      showView(Shows::empty, pullable(page_.empty ? page_.empty() : new AppEmptyWidget));
     return;
   }
-  if (afresh || shows_ != Shows::content) show(Shows::content, pullable(page_.content()));
+  if (afresh || shows_ != Shows::content) showView(Shows::content, pullable(page_.content()));
   draw();
 }
 
-void AsyncContent::show(Shows shows, QWidget* view) {
+QWidget* AsyncContent::sharedError(const QString& message) {
+  // The view is the scaffold's child: it never outlives it.
+  return new AppErrorSimpleWidget([this] { retry(); }, message);
+}
+
+void AsyncContent::showView(Shows shows, QWidget* view) {
   shows_ = shows;
   box_->setContent(view);
 }

@@ -53,6 +53,8 @@ class AsyncContent : public QWidget {
     std::function<void()> retry;
     // While true the loading view shows whatever the source holds (a retry waits for its answer).
     std::function<bool()> holdLoading;
+    // KeepPrevious: a reload keeps what shows until its answer. ShowLoading: each load shows the
+    // loading view from its start and each value is drawn afresh.
     OnRefresh onRefresh = OnRefresh::KeepPrevious;
     Redraw redraw = Redraw::now;
     bool pullToRefresh = false;
@@ -97,7 +99,8 @@ class AsyncContent : public QWidget {
 
  private:
   void present(AsyncState state, bool loading, const QString& error, bool empty, const std::function<void()>& draw);
-  void show(Shows shows, QWidget* view);
+  QWidget* sharedError(const QString& message);
+  void showView(Shows shows, QWidget* view);
   QWidget* pullable(QWidget* view);
 
   Page page_;

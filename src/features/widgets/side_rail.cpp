@@ -68,8 +68,12 @@ void SideRailEntry::paintIconEntry(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(tint);
     switch (look_.mark) {
-      case SideRailLook::Mark::box: painter.fillRect(inset, tint); break;
-      case SideRailLook::Mark::roundedBox: painter.drawRoundedRect(QRectF(inset), radius, radius); break;
+      case SideRailLook::Mark::box:
+        painter.fillRect(inset, tint);
+        break;
+      case SideRailLook::Mark::roundedBox:
+        painter.drawRoundedRect(QRectF(inset), radius, radius);
+        break;
       case SideRailLook::Mark::pill: {
         const int pill = Responsive::w(look_.pillWidth);
         painter.drawRoundedRect(QRectF((width() - pill) / 2.0, Responsive::w(8), pill, Responsive::w(look_.pillHeight)),
@@ -122,7 +126,8 @@ void SideRailEntry::paintIconEntry(QPainter& painter) {
   if (!hasFocus()) return;
   painter.setBrush(Qt::NoBrush);
   switch (look_.focus) {
-    case SideRailLook::FocusRing::none: break;
+    case SideRailLook::FocusRing::none:
+      break;
     case SideRailLook::FocusRing::solid:
       painter.setPen(QPen(QColor::fromRgba(AppColors::accent), Responsive::w(2)));
       painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -176,6 +181,8 @@ void SideRail::adopt(SideRailEntry* entry) {
   connect(entry, &QAbstractButton::clicked, this, [this, key = entry->key()] { emit chosen(key); });
   entries_ << entry;
 }
+
+void SideRail::place(QVBoxLayout* into, QWidget* entry) { into->addWidget(entry); }
 
 SideRailEntry* SideRail::addGroup(qint64 key, const QString& label, const QList<std::pair<qint64, QString>>& children,
                                   QWidget** body) {

@@ -6,7 +6,7 @@
 // the rail's column; the rail paints them, keeps the choice and tells which entry was pressed.
 //
 //   auto* rail = new SideRail(kLook);
-//   rail->column()->addWidget(rail->addEntry(int(View::table), AppIcon::table, "Bàn"));
+//   rail->addEntries(rail->column(), {{qint64(View::table), AppIcon::table, "Bàn"}, ...});
 //   connect(rail, &SideRail::chosen, this, [](qint64 key) { ... });
 //   rail->setCurrent(int(View::table));  rail->setBadge(int(View::waiting), 10);
 
@@ -17,6 +17,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
 
 class QVBoxLayout;
@@ -106,6 +107,16 @@ class SideRail : public QWidget {
     adopt(entry);
     return entry;
   }
+  // Entries in this order, each placed in `into`.
+  struct Item {
+    qint64 key;
+    AppIcon glyph;
+    const char* label;  // UTF-8
+  };
+  template <class Entry = SideRailEntry>
+  void addEntries(QVBoxLayout* into, std::initializer_list<Item> items) {
+    for (const Item& item : items) place(into, addEntry<Entry>(item.key, item.glyph, QString::fromUtf8(item.label)));
+  }
   // A group header and the box of its sub-entries (key, label), which shows while it is open;
   // the header's key is what the page chooses when it opens.
   SideRailEntry* addGroup(qint64 key, const QString& label, const QList<std::pair<qint64, QString>>& children,
@@ -129,6 +140,7 @@ class SideRail : public QWidget {
 
  private:
   void adopt(SideRailEntry* entry);
+  static void place(QVBoxLayout* into, QWidget* entry);
 
   const SideRailLook& look_;
   QVBoxLayout* column_;

@@ -20,7 +20,7 @@ class ProviderContainer;
 class CookingPage : public QWidget {
   Q_OBJECT
  public:
-  // The scaffold's views in this page's words.
+  // The scaffold's views in this page's words, in the scaffold's order.
   enum class Shows { loading, error, empty, dishes };
 
   explicit CookingPage(ProviderContainer& container, QWidget* parent = nullptr);

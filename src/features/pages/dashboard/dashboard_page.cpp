@@ -42,14 +42,17 @@ DashboardPage::DashboardPage(ProviderContainer& container, QWidget* parent) : QW
                                   source->notifier(dashboardProvider).setRetry(true);
                                   source->refresh(orderTimeForDashboardAndFinishProvider);
                                 },
-                            .holdLoading = [source] { return source->read(dashboardProvider).isRetry; },
+                            .holdLoading = [this] { return retrying_; },
                             .redraw = AsyncContent::Redraw::nextTurn,
                             .pullToRefresh = true},
                            this);
   column->addWidget(body_);
 
   // Everything the page draws from; each change is drawn on the next turn, once.
-  container.watch(dashboardProvider, this, [this](const DashboardState&) { body_->redraw(); });
+  container.watch(dashboardProvider, this, [this](const DashboardState& state) {
+    retrying_ = state.isRetry;
+    body_->redraw();
+  });
   body_->follow(container, orderTimeForDashboardAndFinishProvider,
                 [this](const OrderTimeResponse& response) { redraw(response); });
   container.watch(itemsPrintErrorProvider, this, [this](const QList<LineItemModel>&) { body_->redraw(); });

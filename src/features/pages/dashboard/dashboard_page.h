@@ -70,6 +70,7 @@ class DashboardPage : public QWidget {
   std::unique_ptr<WidgetScreenContext> screen_;
   std::unique_ptr<DashboardHost> host_;
   AsyncContent* body_ = nullptr;
+  bool retrying_ = false;
   QColor background_;
 
   // What the last redraw drew from.

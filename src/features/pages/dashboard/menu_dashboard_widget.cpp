@@ -49,16 +49,10 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   auto* items = new QVBoxLayout(top);
   items->setContentsMargins(0, Responsive::w(8), 0, Responsive::w(8));
   items->setSpacing(Responsive::w(2));
-  struct RailItem {
-    AppIcon glyph;
-    const char* label;
-    DashboardViewType view;
-  };
-  const RailItem railItems[] = {{AppIcon::barChart, "Lượt gọi", DashboardViewType::orderTime},
-                                {AppIcon::tag, "Món", DashboardViewType::dish},
-                                {AppIcon::table, "Bàn", DashboardViewType::table},
-                                {AppIcon::cancelCircle, "Huỷ món", DashboardViewType::requestCancel}};
-  for (const RailItem& item : railItems) items->addWidget(addEntry(qint64(item.view), item.glyph, QString::fromUtf8(item.label)));
+  addEntries(items, {{qint64(DashboardViewType::orderTime), AppIcon::barChart, "Lượt gọi"},
+                     {qint64(DashboardViewType::dish), AppIcon::tag, "Món"},
+                     {qint64(DashboardViewType::table), AppIcon::table, "Bàn"},
+                     {qint64(DashboardViewType::requestCancel), AppIcon::cancelCircle, "Huỷ món"}});
   connect(this, &SideRail::chosen, this,
           [this](qint64 view) { host_.holder().changeViewType(DashboardViewType(view)); });
 

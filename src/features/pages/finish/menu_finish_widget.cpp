@@ -44,17 +44,9 @@ MenuFinishWidget::MenuFinishWidget(ProviderContainer& container, qsizetype kitch
   column->addWidget(chevron);
   column->addSpacing(Responsive::w(8));
 
-  struct Entry {
-    AppIcon glyph;
-    const char* label;
-    FinishViewType view;
-  };
-  const Entry entries[] = {
-      {AppIcon::diningTable, "Bàn", FinishViewType::table},
-      {AppIcon::tag, "Món", FinishViewType::dish},
-      {AppIcon::wavingHand, "Bếp chờ", FinishViewType::waiting},
-  };
-  for (const Entry& e : entries) column->addWidget(addEntry<FinishRailEntry>(qint64(e.view), e.glyph, QString::fromUtf8(e.label)));
+  addEntries<FinishRailEntry>(column, {{qint64(FinishViewType::table), AppIcon::diningTable, "Bàn"},
+                                       {qint64(FinishViewType::dish), AppIcon::tag, "Món"},
+                                       {qint64(FinishViewType::waiting), AppIcon::wavingHand, "Bếp chờ"}});
   ProviderContainer* source = &container;
   connect(this, &SideRail::chosen, this,
           [source](qint64 view) { source->notifier(finishProvider).changeTypeView(FinishViewType(view)); });

@@ -22,6 +22,7 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/button_window_toggle_full_screen_widget.h"
 #include "features/widgets/circular_progress_indicator.h"
 #include "features/widgets/divider.h"
@@ -243,36 +244,44 @@ ProfileWidget::ProfileWidget(ProviderContainer& container, QWidget* parent) : QW
   setObjectName(QStringLiteral("ProfileWidget"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Responsive::w(16), Responsive::w(16), Responsive::w(16), Responsive::w(12));
-  box_ = new SwitchBox;
-  layout->addWidget(box_);
   ProviderContainer* source = &container;
-  container.watch(dataLoginProvider, this, [this, source](const AsyncValue<std::optional<LoginResponse>>& login) {
-    login.when(
-        [this](const std::optional<LoginResponse>& data) {
-          shows_ = Shows::data;
-          box_->setContent(profile(data));
-        },
-        [this, source](const QString&) {
-          shows_ = Shows::error;
-          auto* column = new QWidget;
-          auto* rows = new QVBoxLayout(column);
-          rows->addWidget(whiteText(QStringLiteral("Có lỗi xảy ra, vui lòng thử lại"),
-                                    AppTextStyle::medium(Qt::white), "profileError"));
-          auto* retry = new FilledButton(QStringLiteral("Thử lại"), QColor::fromRgba(AppColors::accent), Qt::white);
-          retry->setObjectName(QStringLiteral("profileRetry"));
-          retry->setAction([source] { source->refresh(dataLoginProvider); });
-          rows->addWidget(retry, 0, Qt::AlignLeft);
-          box_->setContent(column);
-        },
-        [this] {
-          shows_ = Shows::loading;
-          auto* holder = new QWidget;
-          auto* row = new QHBoxLayout(holder);
-          row->addWidget(new CircularProgressIndicator(32, Qt::white), 0, Qt::AlignCenter);
-          box_->setContent(holder);
-        },
-        OnRefresh::ShowLoading);
-  });
+  // The drawer's own look on its dark ground: white texts, a white spinner.
+  AsyncContent::Page page{.content = [this] { return shown_ = new SwitchBox; },
+                          .loading =
+                              [] {
+                                auto* holder = new QWidget;
+                                auto* row = new QHBoxLayout(holder);
+                                row->addWidget(new CircularProgressIndicator(32, Qt::white), 0, Qt::AlignCenter);
+                                return holder;
+                              },
+                          .error =
+                              [source](const QString&) {
+                                auto* column = new QWidget;
+                                auto* rows = new QVBoxLayout(column);
+                                rows->addWidget(whiteText(QStringLiteral("Có lỗi xảy ra, vui lòng thử lại"),
+                                                          AppTextStyle::medium(Qt::white), "profileError"));
+                                auto* retry = new FilledButton(QStringLiteral("Thử lại"),
+                                                               QColor::fromRgba(AppColors::accent), Qt::white);
+                                retry->setObjectName(QStringLiteral("profileRetry"));
+                                retry->setAction([source] { source->refresh(dataLoginProvider); });
+                                rows->addWidget(retry, 0, Qt::AlignLeft);
+                                return column;
+                              },
+                          .onRefresh = OnRefresh::ShowLoading};
+  body_ = new AsyncContent(std::move(page), this);
+  layout->addWidget(body_);
+  body_->follow(container, dataLoginProvider,
+                [this](const std::optional<LoginResponse>& login) { shown_->setContent(profile(login)); });
+}
+
+ProfileWidget::Shows ProfileWidget::shows() const {
+  switch (body_->shows()) {
+    case AsyncContent::Shows::error: return Shows::error;
+    case AsyncContent::Shows::empty:
+    case AsyncContent::Shows::content: return Shows::data;
+    case AsyncContent::Shows::loading: break;
+  }
+  return Shows::loading;
 }
 
 QWidget* ProfileWidget::profile(const std::optional<LoginResponse>& login) {

@@ -29,19 +29,10 @@ MenuSettingWidget::MenuSettingWidget(QWidget* parent) : SideRail(kSettingsRail, 
   setObjectName(QStringLiteral("MenuSettingWidget"));
   column()->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12));
   column()->setSpacing(Responsive::w(8));
-  struct Entry {
-    AppIcon glyph;
-    const char* label;
-    SettingPageMenu menu;
-  };
-  const Entry entries[] = {
-      {AppIcon::notificationBell, "Âm thanh", SettingPageMenu::audioNotice},
-      {AppIcon::agenda, "Hiển thị", SettingPageMenu::boxColSize},
-      {AppIcon::printOutline, "Bill", SettingPageMenu::bill},
-      {AppIcon::palette, "Màu sắc", SettingPageMenu::color},
-  };
-  for (const Entry& e : entries)
-    column()->addWidget(addEntry<MenuSettingEntry>(qint64(e.menu), e.glyph, QString::fromUtf8(e.label)));
+  addEntries<MenuSettingEntry>(column(), {{qint64(SettingPageMenu::audioNotice), AppIcon::notificationBell, "Âm thanh"},
+                                          {qint64(SettingPageMenu::boxColSize), AppIcon::agenda, "Hiển thị"},
+                                          {qint64(SettingPageMenu::bill), AppIcon::printOutline, "Bill"},
+                                          {qint64(SettingPageMenu::color), AppIcon::palette, "Màu sắc"}});
   column()->addStretch(1);
 }
 
