@@ -85,6 +85,11 @@ class AsyncContent : public QWidget {
   }
 
   Shows shows() const { return shows_; }
+  // The same in a page's own words; the empty view counts as its content.
+  template <class E>
+  E shownAs(E loading, E error, E content) const {
+    return shows_ == Shows::loading ? loading : shows_ == Shows::error ? error : content;
+  }
   // The view shown now: the page's content (inside its pull area), or a placeholder.
   QWidget* current() const;
   // The pull area last built around the content or the empty view.

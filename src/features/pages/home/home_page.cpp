@@ -274,15 +274,7 @@ ProfileWidget::ProfileWidget(ProviderContainer& container, QWidget* parent) : QW
                 [this](const std::optional<LoginResponse>& login) { shown_->setContent(profile(login)); });
 }
 
-ProfileWidget::Shows ProfileWidget::shows() const {
-  switch (body_->shows()) {
-    case AsyncContent::Shows::error: return Shows::error;
-    case AsyncContent::Shows::empty:
-    case AsyncContent::Shows::content: return Shows::data;
-    case AsyncContent::Shows::loading: break;
-  }
-  return Shows::loading;
-}
+ProfileWidget::Shows ProfileWidget::shows() const { return body_->shownAs(Shows::loading, Shows::error, Shows::data); }
 
 QWidget* ProfileWidget::profile(const std::optional<LoginResponse>& login) {
   const std::optional<UserModel> user = login ? login->data : std::nullopt;

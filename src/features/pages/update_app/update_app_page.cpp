@@ -113,14 +113,6 @@ UpdateAppPage::~UpdateAppPage() {
 
 QWidget* UpdateAppPage::body() const { return body_->current(); }
 
-UpdateAppPage::Shows UpdateAppPage::shows() const {
-  switch (body_->shows()) {
-    case AsyncContent::Shows::error: return Shows::failed;
-    case AsyncContent::Shows::empty:
-    case AsyncContent::Shows::content: return Shows::latest;
-    case AsyncContent::Shows::loading: break;
-  }
-  return Shows::checking;
-}
+UpdateAppPage::Shows UpdateAppPage::shows() const { return body_->shownAs(Shows::checking, Shows::failed, Shows::latest); }
 
 }  // namespace qzx
