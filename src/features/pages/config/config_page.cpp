@@ -17,7 +17,7 @@
 #include "features/widgets/switch_box.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
-#include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/title_simple_widget.h"
 
 #include <QHBoxLayout>
@@ -46,31 +46,28 @@ class HalfWidthColumn : public QWidget {
 ChoseRestaurantWidget::ChoseRestaurantWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ChoseRestaurantWidget"));
   auto* layout = new QVBoxLayout(this);
-  content_ = new SwitchBox;
-  layout->addWidget(new HalfWidthColumn(content_));
   ProviderContainer* source = &container;
-  container.watch(restaurantConfigsProvider, this,
-                  [this, source](const AsyncValue<QList<RestaurantConfigModel>>& value) {
-                    value.when(
-                        [this](const QList<RestaurantConfigModel>& restaurants) {
-                          // The directory never answers on this system; a list would be shown by name.
-                          auto* list = new QWidget;
-                          auto* column = new QVBoxLayout(list);
-                          if (restaurants.isEmpty()) column->addWidget(new AppEmptyWidget);
-                          for (const RestaurantConfigModel& restaurant : restaurants) {
-                            column->addWidget(new TitleSimpleWidget(restaurant.name.value_or(QString())));
-                          }
-                          column->addStretch(1);
-                          content_->setContent(list);
-                        },
-                        [this, source](const QString&) {
-                          content_->setContent(new AppErrorSimpleWidget(
-                              [source] { source->refresh(restaurantConfigsProvider); },
-                              QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
-                        },
-                        [this] { content_->setContent(new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu"))); },
-                        OnRefresh::ShowLoading);
-                  });
+  AsyncContent::Page page{
+      .content = [this] { return list_ = new SwitchBox; },
+      .error =
+          [source](const QString&) {
+            return static_cast<QWidget*>(new AppErrorSimpleWidget([source] { source->refresh(restaurantConfigsProvider); },
+                                                                  QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
+          },
+      .onRefresh = OnRefresh::ShowLoading};
+  content_ = new AsyncContent(std::move(page), this);
+  layout->addWidget(new HalfWidthColumn(content_));
+  content_->follow(container, restaurantConfigsProvider, [this](const QList<RestaurantConfigModel>& restaurants) {
+    // The directory never answers on this system; a list would be shown by name.
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    if (restaurants.isEmpty()) column->addWidget(new AppEmptyWidget);
+    for (const RestaurantConfigModel& restaurant : restaurants) {
+      column->addWidget(new TitleSimpleWidget(restaurant.name.value_or(QString())));
+    }
+    column->addStretch(1);
+    list_->setContent(list);
+  });
 }
 
 ManualConfigWidget::ManualConfigWidget(QWidget* parent) : QWidget(parent) {

@@ -6,6 +6,7 @@
 
 namespace qzx {
 
+class AsyncContent;
 class ProviderContainer;
 class SwitchBox;
 class AppBarWidget;
@@ -19,7 +20,8 @@ class ChoseRestaurantWidget : public QWidget {
   explicit ChoseRestaurantWidget(ProviderContainer& container, QWidget* parent = nullptr);
 
  private:
-  SwitchBox* content_ = nullptr;
+  AsyncContent* content_ = nullptr;
+  SwitchBox* list_ = nullptr;
 };
 
 // The manual server address form; filled after its first frame with the stored address or a sample.

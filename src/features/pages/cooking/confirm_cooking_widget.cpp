@@ -9,6 +9,7 @@
 #include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_check_box.h"
 #include "features/widgets/builder_widget.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/item_quantity_widget.h"
 #include "features/widgets/virtual_scroll_area.h"
 
@@ -44,15 +45,6 @@ class ConfirmLineTick : public QWidget {
  private:
   QAbstractButton* row_;
 };
-
-QFrame* confirmDivider() {
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                          .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  return line;
-}
 
 }  // namespace
 
@@ -173,7 +165,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   enableDragScrolling(scroll);
   column->addWidget(scroll, 1);
 
-  column->addWidget(confirmDivider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(Responsive::w(16));
   auto* cancel = new ButtonCancelWidget;

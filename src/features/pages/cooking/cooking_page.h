@@ -7,6 +7,7 @@
 #include "cores/network/responses/responses.h"
 #include "features/pages/cooking/cook_finish_widget.h"
 #include "features/pages/cooking/cook_start_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/pull_to_refresh_area.h"
 
 #include <QPointer>
@@ -15,39 +16,35 @@
 namespace qzx {
 
 class ProviderContainer;
-class SwitchBox;
 
 class CookingPage : public QWidget {
   Q_OBJECT
  public:
+  // The scaffold's views in this page's words, in the scaffold's order.
   enum class Shows { loading, error, empty, dishes };
 
   explicit CookingPage(ProviderContainer& container, QWidget* parent = nullptr);
 
-  Shows shows() const { return shows_; }
+  Shows shows() const { return Shows(body_->shows()); }
   // The two halves while dishes are shown.
-  CookStartWidget* startWidget() const { return start_; }
-  CookFinishWidget* finishWidget() const { return finish_; }
+  CookStartWidget* startWidget() const { return shows() == Shows::dishes ? start_ : nullptr; }
+  CookFinishWidget* finishWidget() const { return shows() == Shows::dishes ? finish_ : nullptr; }
   // Around the dishes or the empty view: pulling it down reloads the kitchen data set.
-  PullToRefreshArea* refreshArea() const { return pull_; }
+  PullToRefreshArea* refreshArea() const { return body_->pullArea(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QWidget* dishes();
   void showDishes(const OrderTimeResponse& data);
-  void showError(const QString& message);
-  void showLoading();
-  QWidget* pullable(QWidget* content);
   void openStart(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources);
   void openFinish(QList<LineItemModel> merged, QList<QList<LineItemModel>> sources);
 
   ProviderContainer& container_;
-  SwitchBox* box_ = nullptr;
-  Shows shows_ = Shows::loading;
+  AsyncContent* body_ = nullptr;
   QPointer<CookStartWidget> start_;
   QPointer<CookFinishWidget> finish_;
-  QPointer<PullToRefreshArea> pull_;
   QColor background_;
   bool fresh_ = false;  // a load of the kitchen data set began since the page was made
 };

@@ -15,8 +15,6 @@
 #include "features/pages/dashboard/view_request_cancel_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/providers/app_providers.h"
-#include "features/widgets/app_error_simple_widget.h"
-#include "features/widgets/app_loading_simple_widget.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/pull_to_refresh_area.h"
 #include "features/widgets/switch_box.h"
@@ -36,19 +34,40 @@ DashboardPage::DashboardPage(ProviderContainer& container, QWidget* parent) : QW
   host_ = std::make_unique<DashboardHost>(container, this, screen_.get());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  body_ = new SwitchBox;
+  ProviderContainer* source = &container;
+  // A manual retry shows the placeholder until the answer; a reload keeps the last answer.
+  body_ = new AsyncContent({.content = [this] { return buildContent(); },
+                            .retry =
+                                [source] {
+                                  source->notifier(dashboardProvider).setRetry(true);
+                                  source->refresh(orderTimeForDashboardAndFinishProvider);
+                                },
+                            .holdLoading = [this] { return retrying_; },
+                            .redraw = AsyncContent::Redraw::nextTurn,
+                            .pullToRefresh = true},
+                           this);
   column->addWidget(body_);
 
   // Everything the page draws from; each change is drawn on the next turn, once.
-  container.watch(dashboardProvider, this, [this](const DashboardState&) { scheduleRedraw(); });
-  container.watch(orderTimeForDashboardAndFinishProvider, this,
-                  [this](const AsyncValue<OrderTimeResponse>&) { scheduleRedraw(); });
-  container.watch(itemsPrintErrorProvider, this, [this](const QList<LineItemModel>&) { scheduleRedraw(); });
-  container.watch(appSettingsProvider, this, [this](const AppSettings&) { scheduleRedraw(); });
+  container.watch(dashboardProvider, this, [this](const DashboardState& state) {
+    retrying_ = state.isRetry;
+    body_->redraw();
+  });
+  body_->follow(container, orderTimeForDashboardAndFinishProvider,
+                [this](const OrderTimeResponse& response) { redraw(response); });
+  container.watch(itemsPrintErrorProvider, this, [this](const QList<LineItemModel>&) { body_->redraw(); });
+  container.watch(appSettingsProvider, this, [this](const AppSettings& settings) {
+    const QColor background = QColor::fromRgba(settings.backgroundColor.getColor());
+    if (background != background_) {
+      background_ = background;
+      update();
+    }
+    body_->redraw();
+  });
   // The 5-second clock of the home shell tints the headers.
   if (container.exists(homeProvider)) {
     container.watch(homeProvider.select(&HomeState::currentTime), this,
-                    [this](const std::optional<DateTime>&) { scheduleRedraw(); });
+                    [this](const std::optional<DateTime>&) { body_->redraw(); });
   }
 
   QPointer<DashboardPage> self(this);
@@ -69,19 +88,17 @@ DashboardPage::DashboardPage(ProviderContainer& container, QWidget* parent) : QW
       });
 
   // The shell reloads the data set when it switches here; the page only follows it.
-  ProviderContainer* source = &container;
   afterFirstFrame(this, [self, source] {
     if (self && source->isWatched(dashboardProvider)) source->notifier(dashboardProvider).listenDataChange();
   });
   // The first draw waits until the page stands in its window (the shell places it right after
   // making it): built there, its widgets take the window's style once.
-  scheduleRedraw();
 }
 
 DashboardPage::~DashboardPage() = default;
 
 void DashboardPage::showEvent(QShowEvent* event) {
-  if (pending_) redrawNow();
+  if (body_->isRedrawPending()) body_->redrawNow();
   QWidget::showEvent(event);
 }
 
@@ -141,63 +158,9 @@ QList<OrderTimeModel> DashboardPage::shownOrderTimes(const QList<OrderTimeModel>
   return shown;
 }
 
-void DashboardPage::scheduleRedraw() {
-  if (pending_) return;
-  pending_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (pending_) redraw();
-      },
-      Qt::QueuedConnection);
-}
-
-void DashboardPage::redrawNow() { redraw(); }
-
-
-
-void DashboardPage::redraw() {
-  pending_ = false;
-  ++redraws_;
+void DashboardPage::redraw(const OrderTimeResponse& response) {
   const DashboardState state = container_.read(dashboardProvider);
-  const AsyncValue<OrderTimeResponse> data = container_.read(orderTimeForDashboardAndFinishProvider);
   const AppSettings settings = container_.read(appSettingsProvider);
-  const QColor background = QColor::fromRgba(settings.backgroundColor.getColor());
-  if (background != background_) {
-    background_ = background;
-    update();
-  }
-  if (pull_ && !data.isLoading()) pull_->endRefresh();
-
-  // A manual retry shows the placeholder until the answer; a reload keeps the last answer.
-  AsyncState shape = data.state(OnRefresh::KeepPrevious);
-  if (state.isRetry) shape = AsyncState::Loading;
-  if (shape == AsyncState::Loading) {
-    if (shows_ != Shows::loading || !body_->content()) {
-      body_->setContent(new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu")));
-      shows_ = Shows::loading;
-    }
-    return;
-  }
-  if (shape == AsyncState::Error) {
-    ProviderContainer* source = &container_;
-    QPointer<DashboardPage> self(this);
-    body_->setContent(new AppErrorSimpleWidget(
-        [self, source] {
-          if (!self) return;
-          source->notifier(dashboardProvider).setRetry(true);
-          source->refresh(orderTimeForDashboardAndFinishProvider);
-        },
-        data.errorText()));
-    shows_ = Shows::error;
-    return;
-  }
-  if (shows_ != Shows::content) {
-    buildContent();
-    shows_ = Shows::content;
-  }
-
-  const OrderTimeResponse& response = *data.valueOrNone();
   const bool dataChanged = !data_ || data_->orderTimes.constData() != response.orderTimes.constData() ||
                            data_->orderTimes.size() != response.orderTimes.size();
   bool shownChanged = !hasShown_ || dataChanged || state.overview != overview_ || state.keepIdItemFinish != keep_;
@@ -233,10 +196,7 @@ void DashboardPage::redraw() {
   printErrors_->setVisible(!container_.read(itemsPrintErrorProvider).isEmpty());
 }
 
-void DashboardPage::buildContent() {
-  ProviderContainer* source = &container_;
-  auto* pull = new PullToRefreshArea;
-  pull->setOnRefresh([source] { source->refresh(orderTimeForDashboardAndFinishProvider); });
+QWidget* DashboardPage::buildContent() {
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
@@ -255,11 +215,9 @@ void DashboardPage::buildContent() {
   printErrors_ = new ItemPrintErrorWidget(*host_);
   column->addWidget(printErrors_);
   row->addLayout(column, 1);
-  pull->setContent(content);
-  pull_ = pull;
-  body_->setContent(pull);
   viewType_.reset();
   hasShown_ = false;
+  return content;
 }
 
 void DashboardPage::showView(DashboardViewType view) {

@@ -14,6 +14,7 @@
 #include "features/pages/dashboard/item_print_error_widget.h"
 #include "features/pages/dashboard/menu_dashboard_widget.h"
 #include "features/pages/dashboard/message_overview_enable_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/pull_to_refresh_area.h"
 #include "features/widgets/switch_box.h"
 
@@ -30,12 +31,12 @@ class WidgetScreenContext;
 class DashboardPage : public QWidget {
   Q_OBJECT
  public:
-  enum class Shows { loading, error, content };
+  using Shows = AsyncContent::Shows;
 
   explicit DashboardPage(ProviderContainer& container, QWidget* parent = nullptr);
   ~DashboardPage() override;
 
-  Shows shows() const { return shows_; }
+  Shows shows() const { return body_->shows(); }
   // The order calls the views were given at the last redraw.
   const QList<OrderTimeModel>& shownOrderTimes() const { return shown_; }
   // Present while the content shows.
@@ -44,12 +45,12 @@ class DashboardPage : public QWidget {
   MessageOverviewEnableWidget* followNotice() const { return notice_; }
   DashboardBoxesView* view() const { return view_; }
   ItemPrintErrorWidget* printErrors() const { return printErrors_; }
-  PullToRefreshArea* pullArea() const { return pull_; }
+  PullToRefreshArea* pullArea() const { return body_->pullArea(); }
   // How many redraws ran, and whether one waits for the next turn.
-  int redrawCount() const { return redraws_; }
-  bool isRedrawPending() const { return pending_; }
+  int redrawCount() const { return body_->redrawCount(); }
+  bool isRedrawPending() const { return body_->isRedrawPending(); }
   // Draws now what waits for the next turn.
-  void redrawNow();
+  void redrawNow() { body_->redrawNow(); }
 
   // The shown order calls: the new lines (or every line in follow mode), the lines just sent
   // left out, combos left with no child to show and order calls left without lines dropped.
@@ -61,18 +62,15 @@ class DashboardPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRedraw();
-  void redraw();
-  void buildContent();
+  void redraw(const OrderTimeResponse& response);
+  QWidget* buildContent();
   void showView(DashboardViewType view);
 
   ProviderContainer& container_;
   std::unique_ptr<WidgetScreenContext> screen_;
   std::unique_ptr<DashboardHost> host_;
-  SwitchBox* body_ = nullptr;
-  Shows shows_ = Shows::loading;
-  bool pending_ = false;
-  int redraws_ = 0;
+  AsyncContent* body_ = nullptr;
+  bool retrying_ = false;
   QColor background_;
 
   // What the last redraw drew from.
@@ -83,7 +81,6 @@ class DashboardPage : public QWidget {
   QList<OrderTimeModel> shown_;
   std::optional<DashboardViewType> viewType_;
 
-  QPointer<PullToRefreshArea> pull_;
   QPointer<MenuDashboardWidget> rail_;
   QPointer<DashboardFilterWidget> filter_;
   QPointer<MessageOverviewEnableWidget> notice_;

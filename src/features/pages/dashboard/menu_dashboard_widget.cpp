@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -19,95 +18,24 @@ namespace qzx {
 
 namespace {
 
-constexpr double kRailUnits = 104;
-constexpr double kRailIconUnits = 30;
-
-DashboardViewType viewAt(int position) {
-  switch (position) {
-    case 1: return DashboardViewType::dish;
-    case 2: return DashboardViewType::table;
-    case 3: return DashboardViewType::requestCancel;
-    default: return DashboardViewType::orderTime;
-  }
-}
+const SideRailLook kDashboardRail{.width = 104,
+                                  .icon = 30,
+                                  .padding = 24,
+                                  .gap = 4,
+                                  .labelNudge = -1,
+                                  .mark = SideRailLook::Mark::roundedBox,
+                                  .markRadius = 12,
+                                  .badgeColor = AppColors::red700,
+                                  .badgeOnWholePixels = true,
+                                  .label = AppTextStyle::regular(QColor::fromRgba(AppColors::grey), 15),
+                                  .chosenLabel = AppTextStyle::bold(QColor::fromRgba(AppColors::accent), 15)};
 
 }  // namespace
 
-// ---- Entry --------------------------------------------------------------------------------
-
-DashboardRailEntry::DashboardRailEntry(AppIcon glyph, const QString& label, DashboardViewType view, QWidget* parent)
-    : QAbstractButton(parent), glyph_(glyph), view_(view) {
-  setObjectName(QStringLiteral("DashboardRailEntry"));
-  setText(label);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  AppTextStyle::apply(this, AppTextStyle::regular(QColor::fromRgba(AppColors::grey), 15));
-}
-
-void DashboardRailEntry::setCurrent(bool current) {
-  if (current_ == current) return;
-  current_ = current;
-  const QColor color = QColor::fromRgba(current ? AppColors::accent : AppColors::grey);
-  AppTextStyle::apply(this, current ? AppTextStyle::bold(color, 15) : AppTextStyle::regular(color, 15));
-  update();
-}
-
-void DashboardRailEntry::setBadge(qint64 count) {
-  if (badge_ == count) return;
-  badge_ = count;
-  setAccessibleName(count > 0 ? text() + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')') : text());
-  update();
-}
-
-QSize DashboardRailEntry::sizeHint() const {
-  return {Responsive::w(kRailUnits), Responsive::w(kRailIconUnits) + QFontMetrics(font()).height() + Responsive::w(24)};
-}
-
-void DashboardRailEntry::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (current_) {
-    QColor tint = QColor::fromRgba(AppColors::accent);
-    tint.setAlphaF(0.12);
-    const int inset = Responsive::w(8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, Responsive::w(4), -inset, -Responsive::w(4)),
-                            Responsive::w(12), Responsive::w(12));
-  }
-  const int icon = Responsive::w(kRailIconUnits);
-  const QFontMetrics metrics(font());
-  const int top = (height() - icon - Responsive::w(4) - metrics.height()) / 2;
-  const QRect iconBox((width() - icon) / 2, top, icon, icon);
-  const QColor color = QColor::fromRgba(current_ ? AppColors::accent : AppColors::grey);
-  painter.drawPixmap(iconBox.topLeft(), AppIcons::pixmap(glyph_, color, icon, devicePixelRatioF()));
-  painter.setFont(font());
-  painter.setPen(color);
-  painter.drawText(QRect(0, iconBox.bottom() + Responsive::w(4), width(), metrics.height()), Qt::AlignCenter, text());
-  if (badge_ <= 0) return;
-  // The red badge over the icon's upper right corner.
-  QFont small = AppTextStyle::font(AppTextStyle::bold(Qt::white, badgeFontUnits()));
-  const QFontMetrics badgeMetrics(small);
-  const QString count = QString::number(badge_);
-  const int side = qMax(badgeMetrics.height() + Responsive::w(2), badgeMetrics.horizontalAdvance(count) + Responsive::w(8));
-  const QRect badge(iconBox.right() - side / 2, iconBox.top() - side / 3, side, side);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor::fromRgba(AppColors::red700));
-  painter.drawEllipse(badge);
-  painter.setFont(small);
-  painter.setPen(Qt::white);
-  painter.drawText(badge, Qt::AlignCenter, count);
-}
-
-// ---- Rail ---------------------------------------------------------------------------------
-
-MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* parent)
+    : SideRail(kDashboardRail, parent), host_(host) {
   setObjectName(QStringLiteral("MenuDashboardWidget"));
-  setFixedWidth(Responsive::w(kRailUnits));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  QVBoxLayout* column = this->column();
 
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("railScroll"));
@@ -121,22 +49,12 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   auto* items = new QVBoxLayout(top);
   items->setContentsMargins(0, Responsive::w(8), 0, Responsive::w(8));
   items->setSpacing(Responsive::w(2));
-  struct RailItem {
-    AppIcon glyph;
-    const char* label;
-  };
-  const RailItem railItems[] = {{AppIcon::barChart, "Lượt gọi"},
-                        {AppIcon::tag, "Món"},
-                        {AppIcon::table, "Bàn"},
-                        {AppIcon::cancelCircle, "Huỷ món"}};
-  for (int position = 0; position < 4; ++position) {
-    auto* entry = new DashboardRailEntry(railItems[position].glyph, QString::fromUtf8(railItems[position].label), viewAt(position));
-    entry->setAccessibleName(entry->text());
-    connect(entry, &QAbstractButton::clicked, this,
-            [this, position] { host_.holder().changeViewType(viewAt(position)); });
-    items->addWidget(entry);
-    entries_ << entry;
-  }
+  addEntries(items, {{qint64(DashboardViewType::orderTime), AppIcon::barChart, "Lượt gọi"},
+                     {qint64(DashboardViewType::dish), AppIcon::tag, "Món"},
+                     {qint64(DashboardViewType::table), AppIcon::table, "Bàn"},
+                     {qint64(DashboardViewType::requestCancel), AppIcon::cancelCircle, "Huỷ món"}});
+  connect(this, &SideRail::chosen, this,
+          [this](qint64 view) { host_.holder().changeViewType(DashboardViewType(view)); });
 
   // The follow-mode switch: the card and its checkbox both toggle it.
   auto* card = new DashboardTapArea;
@@ -175,27 +93,15 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   column->addWidget(send_);
 }
 
-DashboardRailEntry* MenuDashboardWidget::entry(DashboardViewType view) const {
-  for (DashboardRailEntry* e : entries_)
-    if (e->view() == view) return e;
-  return nullptr;
-}
-
 void MenuDashboardWidget::setData(const QList<OrderTimeModel>& shown, bool shownChanged, const DashboardState& state) {
-  for (DashboardRailEntry* e : entries_) e->setCurrent(e->view() == state.viewType);
+  setCurrent(qint64(state.viewType));
   if (follow_->isChecked() != state.overview) follow_->setChecked(state.overview);
   if (!shownChanged) return;
   // Lines (not requests) with a cancel flag or pending requests, over all tables.
   qint64 count = 0;
   for (const TableModel& table : OrderTimeUtil::getRequestCancelByTable(shown))
     for (const OrderTimeModel& call : table.orderTimes.value_or(QList<OrderTimeModel>{})) count += call.items.size();
-  entry(DashboardViewType::requestCancel)->setBadge(count);
-}
-
-void MenuDashboardWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor::fromRgba(AppColors::dividerLine));
+  setBadge(qint64(DashboardViewType::requestCancel), count);
 }
 
 }  // namespace qzx

@@ -12,6 +12,7 @@
 #include "features/theme/responsive.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/switch_box.h"
 
@@ -28,15 +29,6 @@ void loadDishControlMenu(ProviderContainer* container) {
     startTask(container->notifier(dishControlProvider).initialize(), "Tải thực đơn");
 }
 
-QFrame* dishControlDivider() {
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::VLine);
-  line->setFixedWidth(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                          .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  return line;
-}
-
 // Categories on the left, a quarter wide; the search, the multi-select bar and the products on
 // the right.
 class DishControlBodyView : public QWidget {
@@ -51,7 +43,7 @@ class DishControlBodyView : public QWidget {
     left->addWidget(new DishControlCategoriesWidget(container), 1);
     left->addWidget(new DishControlChangeTypeOrderWidget(container));
     row->addLayout(left, 1);
-    row->addWidget(dishControlDivider());
+    row->addWidget(new Divider(Qt::Vertical));
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(Responsive::w(4));

@@ -12,8 +12,6 @@
 #include "features/pages/finish/menu_finish_widget.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/providers/app_providers.h"
-#include "features/widgets/app_error_simple_widget.h"
-#include "features/widgets/app_loading_simple_widget.h"
 #include "features/widgets/box_time_delay_widget.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/pull_to_refresh_area.h"
@@ -34,8 +32,6 @@ BodyFinishWidget::BodyFinishWidget(ProviderContainer& container, QWidget* parent
   setObjectName(QStringLiteral("BodyFinishWidget"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  box_ = new SwitchBox;
-  layout->addWidget(box_);
 
   container.watch(appSettingsProvider.select([](const AppSettings& s) { return s.lineSelectColor.getColor(); }), this,
                   [this](QRgb color) { context_->setSelectColor(QColor::fromRgba(color)); });
@@ -52,32 +48,30 @@ BodyFinishWidget::BodyFinishWidget(ProviderContainer& container, QWidget* parent
   }
   container.watch(finishProvider.select(&FinishState::lineItemSelects), this,
                   [this](const QList<LineItemModel>& selected) { context_->setSelected(selected); });
+  ProviderContainer* source = &container;
+  AsyncContent::Page page{.content = [this] { return content(); },
+                          .retry =
+                              [source] {
+                                // The placeholder shows until the holder's data listener clears the flag.
+                                source->notifier(finishProvider).setShowLoadingData(true);
+                                source->refresh(orderTimeForDashboardAndFinishProvider);
+                              },
+                          .holdLoading = [this] { return showLoading_; },
+                          .pullToRefresh = true};
   container.watch(finishProvider.select(&FinishState::isShowLoadingData), this, [this](bool show) {
     showLoading_ = show;
-    present();
+    if (body_) body_->redraw();
   });
-  container.watch(orderTimeForDashboardAndFinishProvider, this, [this](const AsyncValue<OrderTimeResponse>& value) {
-    // Once loaded, a reload keeps the content on screen until its answer arrives.
-    value.when(
-        [this](const OrderTimeResponse& data) {
-          data_ = data;
-          error_.reset();
-        },
-        [this](const QString& message) { error_ = message; },
-        [this] {
-          data_.reset();
-          error_.reset();
-        });
-    if (!value.isLoading() && refresh_) refresh_->endRefresh();
-    present();
-  });
+  body_ = new AsyncContent(std::move(page), this);
+  layout->addWidget(body_);
+  body_->follow(container, orderTimeForDashboardAndFinishProvider, [this](const OrderTimeResponse& data) { draw(data); });
   using Filter = std::tuple<QString, QList<qint64>>;
   container.listen(finishProvider.select([](const FinishState& s) {
                      return Filter{s.filterPrinterLocation, s.keepIdItemFinish};
                    }),
                    this, [this](const Filter&) { requestApply(); });
   container.listen(finishProvider.select(&FinishState::viewType), this, [this](FinishViewType type) {
-    if (shows_ == Shows::content) showView(type);
+    if (shows() == Shows::content) showView(type);
   });
   using Layouts = std::tuple<LayoutViewListType, LayoutViewListType, LayoutViewListType>;
   container.listen(finishProvider.select([](const FinishState& s) {
@@ -88,41 +82,17 @@ BodyFinishWidget::BodyFinishWidget(ProviderContainer& container, QWidget* parent
 
 MenuFinishWidget* BodyFinishWidget::rail() const { return rail_; }
 FinishFilterWidget* BodyFinishWidget::filterBar() const { return filter_; }
-PullToRefreshArea* BodyFinishWidget::refreshArea() const { return refresh_; }
+PullToRefreshArea* BodyFinishWidget::refreshArea() const { return body_->pullArea(); }
 
 QWidget* BodyFinishWidget::view() const { return viewBox_ ? viewBox_->content() : nullptr; }
 
-void BodyFinishWidget::present() {
-  if (showLoading_ || (!data_ && !error_)) {
-    if (shows_ != Shows::loading || !box_->content()) {
-      shows_ = Shows::loading;
-      box_->setContent(new AppLoadingSimpleWidget(QStringLiteral("Đang tải dữ liệu")));
-    }
-    return;
-  }
-  if (error_) {
-    if (shows_ != Shows::error || shownError_ != *error_) {
-      shows_ = Shows::error;
-      shownError_ = *error_;
-      ProviderContainer* source = &container_;
-      box_->setContent(new AppErrorSimpleWidget(
-          [source] {
-            // The placeholder shows until the holder's data listener clears the flag.
-            source->notifier(finishProvider).setShowLoadingData(true);
-            source->refresh(orderTimeForDashboardAndFinishProvider);
-          },
-          *error_));
-    }
-    return;
-  }
-  if (shows_ != Shows::content) {
-    shows_ = Shows::content;
-    box_->setContent(content());
-    viewType_.reset();
+void BodyFinishWidget::draw(const OrderTimeResponse& data) {
+  data_ = data;
+  // Content just built shows its view at once; later values are drawn once per turn.
+  if (!viewType_)
     showView(container_.read(finishProvider).viewType);
-    return;
-  }
-  requestApply();
+  else
+    requestApply();
 }
 
 void BodyFinishWidget::requestApply() {
@@ -140,9 +110,7 @@ void BodyFinishWidget::requestApply() {
 }
 
 QWidget* BodyFinishWidget::content() {
-  refresh_ = new PullToRefreshArea;
-  ProviderContainer* source = &container_;
-  refresh_->setOnRefresh([source] { source->refresh(orderTimeForDashboardAndFinishProvider); });
+  viewType_.reset();
   auto* holder = new QWidget;
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
@@ -157,8 +125,7 @@ QWidget* BodyFinishWidget::content() {
   viewBox_ = new SwitchBox;
   column->addWidget(viewBox_, 1);
   row->addLayout(column, 1);
-  refresh_->setContent(holder);
-  return refresh_;
+  return holder;
 }
 
 void BodyFinishWidget::showView(FinishViewType type) {
@@ -180,7 +147,7 @@ void BodyFinishWidget::showView(FinishViewType type) {
 }
 
 void BodyFinishWidget::applyData() {
-  if (shows_ != Shows::content || !data_) return;
+  if (shows() != Shows::content || !data_) return;
   const FinishState& state = container_.read(finishProvider);
   const QList<KitchenDoneModel> stock = FinishNotifier::kitchenStock(data_->kitchenDoneData);
   context_->setStock(stock);

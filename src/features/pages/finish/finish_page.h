@@ -7,6 +7,7 @@
 
 #include "cores/network/responses/responses.h"
 #include "features/pages/finish/finish_state.h"
+#include "features/widgets/async_content.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,11 +30,11 @@ class SwitchBox;
 class BodyFinishWidget : public QWidget {
   Q_OBJECT
  public:
-  enum class Shows { loading, error, content };
+  using Shows = AsyncContent::Shows;
 
   explicit BodyFinishWidget(ProviderContainer& container, QWidget* parent = nullptr);
 
-  Shows shows() const { return shows_; }
+  Shows shows() const { return body_->shows(); }
   MenuFinishWidget* rail() const;
   FinishFilterWidget* filterBar() const;
   PullToRefreshArea* refreshArea() const;
@@ -42,8 +43,8 @@ class BodyFinishWidget : public QWidget {
   FinishLineContext* lineContext() const { return context_; }
 
  private:
-  void present();
   QWidget* content();
+  void draw(const OrderTimeResponse& data);
   void showView(FinishViewType type);
   void requestApply();
   void applyData();
@@ -51,19 +52,15 @@ class BodyFinishWidget : public QWidget {
 
   ProviderContainer& container_;
   FinishLineContext* context_ = nullptr;
-  SwitchBox* box_ = nullptr;
-  Shows shows_ = Shows::loading;
-  QString shownError_;
+  AsyncContent* body_ = nullptr;
 
   // What the body is drawn from.
   std::optional<OrderTimeResponse> data_;
-  std::optional<QString> error_;
   bool showLoading_ = false;
   std::optional<DateTime> clock_;
   std::optional<qint64> timeOfWish_;
   bool applyPending_ = false;
 
-  QPointer<PullToRefreshArea> refresh_;
   QPointer<MenuFinishWidget> rail_;
   QPointer<FinishFilterWidget> filter_;
   QPointer<SwitchBox> viewBox_;

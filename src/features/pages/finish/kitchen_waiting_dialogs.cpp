@@ -9,6 +9,7 @@
 #include "features/pages/finish/finish_view_util.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/item_quantity_widget.h"
 
 #include <QCheckBox>
@@ -97,15 +98,6 @@ class WideCheckBox : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-QFrame* thinDivider() {
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                          .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  return line;
-}
-
 }  // namespace kitchen_waiting_dialog
 
 KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, QList<KitchenDoneDataModel> records,
@@ -134,7 +126,7 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
   scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
   scroll->setWidget(list);
   addBody(scroll);
-  addBody(kitchen_waiting_dialog::thinDivider());
+  addBody(new Divider(Qt::Horizontal));
 
   auto* confirmButton = new ButtonSimpleWidget(
       [this] { startTask(confirm(), "Xác nhận huỷ món bếp chờ"); }, QStringLiteral("Xác nhận"));

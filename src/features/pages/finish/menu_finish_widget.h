@@ -4,7 +4,7 @@
 // kitchen-waiting view with the number of cooked portions waiting), and the return button.
 
 #include "features/pages/finish/finish_state.h"
-#include "features/theme/app_icons.h"
+#include "features/widgets/side_rail.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -15,43 +15,27 @@ namespace qzx {
 class ButtonPrintReturnItemsWidget;
 class ProviderContainer;
 
-// One entry of the rail: an icon above its label, in the accent colour when chosen.
-class FinishRailEntry : public QAbstractButton {
+// One entry of the rail, in the page's words.
+class FinishRailEntry : public SideRailEntry {
   Q_OBJECT
  public:
-  FinishRailEntry(AppIcon glyph, const QString& label, FinishViewType view, QWidget* parent = nullptr);
-  FinishViewType view() const { return view_; }
-  void setChosen(bool chosen);
-  bool isChosen() const { return chosen_; }
-  // 0 shows no badge.
-  void setBadge(qsizetype count);
-  qsizetype badge() const { return badge_; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  AppIcon glyph_;
-  FinishViewType view_;
-  bool chosen_ = false;
-  qsizetype badge_ = 0;
+  using SideRailEntry::SideRailEntry;
+  FinishViewType view() const { return FinishViewType(key()); }
+  bool isChosen() const { return isSelected(); }
 };
 
-class MenuFinishWidget : public QWidget {
+class MenuFinishWidget : public SideRail {
   Q_OBJECT
  public:
   // kitchenDoneCount: the number of kitchen-done records of the data set.
   MenuFinishWidget(ProviderContainer& container, qsizetype kitchenDoneCount, QWidget* parent = nullptr);
   void setKitchenDoneCount(qsizetype count);
-  FinishRailEntry* entry(FinishViewType view) const;
+  FinishRailEntry* entry(FinishViewType view) const {
+    return static_cast<FinishRailEntry*>(SideRail::entry(qint64(view)));
+  }
   ButtonPrintReturnItemsWidget* returnButton() const { return returnButton_; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
-  QList<FinishRailEntry*> entries_;
   ButtonPrintReturnItemsWidget* returnButton_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
 #include "features/widgets/app_empty_line_widget.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/switch_box.h"
 #include "features/widgets/virtual_scroll_area.h"
 
@@ -180,12 +181,7 @@ ViewKitchenDoneWidget::ViewKitchenDoneWidget(ProviderContainer& container, QList
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                             .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  column->addWidget(divider);
+  column->addWidget(new Divider(Qt::Horizontal));
   tile_ = new kitchen_done_panel::ExpandTile;
   column->addWidget(tile_);
   band_ = new SwitchBox;

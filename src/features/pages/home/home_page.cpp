@@ -22,8 +22,10 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/button_window_toggle_full_screen_widget.h"
 #include "features/widgets/circular_progress_indicator.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/icon_button.h"
@@ -91,14 +93,6 @@ QNetworkAccessManager* pictureNetwork() {
     }
   }
   return network;
-}
-
-QFrame* divider() {
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
-  return line;
 }
 
 QLabel* whiteText(const QString& text, const TextStyle& style, const char* name) {
@@ -251,37 +245,37 @@ ProfileWidget::ProfileWidget(ProviderContainer& container, QWidget* parent) : QW
   setObjectName(QStringLiteral("ProfileWidget"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Responsive::w(16), Responsive::w(16), Responsive::w(16), Responsive::w(12));
-  box_ = new SwitchBox;
-  layout->addWidget(box_);
   ProviderContainer* source = &container;
-  container.watch(dataLoginProvider, this, [this, source](const AsyncValue<std::optional<LoginResponse>>& login) {
-    login.when(
-        [this](const std::optional<LoginResponse>& data) {
-          shows_ = Shows::data;
-          box_->setContent(profile(data));
-        },
-        [this, source](const QString&) {
-          shows_ = Shows::error;
-          auto* column = new QWidget;
-          auto* rows = new QVBoxLayout(column);
-          rows->addWidget(whiteText(QStringLiteral("Có lỗi xảy ra, vui lòng thử lại"),
-                                    AppTextStyle::medium(Qt::white), "profileError"));
-          auto* retry = new FilledButton(QStringLiteral("Thử lại"), QColor::fromRgba(AppColors::accent), Qt::white);
-          retry->setObjectName(QStringLiteral("profileRetry"));
-          retry->setAction([source] { source->refresh(dataLoginProvider); });
-          rows->addWidget(retry, 0, Qt::AlignLeft);
-          box_->setContent(column);
-        },
-        [this] {
-          shows_ = Shows::loading;
-          auto* holder = new QWidget;
-          auto* row = new QHBoxLayout(holder);
-          row->addWidget(new CircularProgressIndicator(32, Qt::white), 0, Qt::AlignCenter);
-          box_->setContent(holder);
-        },
-        OnRefresh::ShowLoading);
-  });
+  // The drawer's own look on its dark ground: white texts, a white spinner.
+  AsyncContent::Page page{.content = [this] { return shown_ = new SwitchBox; },
+                          .loading =
+                              [] {
+                                auto* holder = new QWidget;
+                                auto* row = new QHBoxLayout(holder);
+                                row->addWidget(new CircularProgressIndicator(32, Qt::white), 0, Qt::AlignCenter);
+                                return holder;
+                              },
+                          .error =
+                              [source](const QString&) {
+                                auto* column = new QWidget;
+                                auto* rows = new QVBoxLayout(column);
+                                rows->addWidget(whiteText(QStringLiteral("Có lỗi xảy ra, vui lòng thử lại"),
+                                                          AppTextStyle::medium(Qt::white), "profileError"));
+                                auto* retry = new FilledButton(QStringLiteral("Thử lại"),
+                                                               QColor::fromRgba(AppColors::accent), Qt::white);
+                                retry->setObjectName(QStringLiteral("profileRetry"));
+                                retry->setAction([source] { source->refresh(dataLoginProvider); });
+                                rows->addWidget(retry, 0, Qt::AlignLeft);
+                                return column;
+                              },
+                          .onRefresh = OnRefresh::ShowLoading};
+  body_ = new AsyncContent(std::move(page), this);
+  layout->addWidget(body_);
+  body_->follow(container, dataLoginProvider,
+                [this](const std::optional<LoginResponse>& login) { shown_->setContent(profile(login)); });
 }
+
+ProfileWidget::Shows ProfileWidget::shows() const { return body_->shownAs(Shows::loading, Shows::error, Shows::data); }
 
 QWidget* ProfileWidget::profile(const std::optional<LoginResponse>& login) {
   const std::optional<UserModel> user = login ? login->data : std::nullopt;
@@ -349,7 +343,7 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   });
 
   column->addStretch(1);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* help = new MenuLineHomeWidget(AppIcon::help, QColor::fromRgba(kGrey), QStringLiteral("Trợ giúp"), std::nullopt);
   connect(help, &QAbstractButton::clicked, this, [this] {
     startTask(push(this, new HelpPage({MenuHomeKey::dashboard, MenuHomeKey::cooking, MenuHomeKey::finish})),
@@ -361,12 +355,12 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   connect(settings, &QAbstractButton::clicked, this,
           [this] { startTask(push(this, new SettingsPage(container_)), "Mở cài đặt"); });
   column->addWidget(settings);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),
                                             std::nullopt);
   connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
-  column->addWidget(divider());
+  column->addWidget(new Divider(Qt::Horizontal));
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
   footer->setObjectName(QStringLiteral("drawerFooter"));
   footer->setAlignment(Qt::AlignCenter);

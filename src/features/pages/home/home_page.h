@@ -25,6 +25,7 @@ class QNetworkReply;
 namespace qzx {
 
 class AppBarWidget;
+class AsyncContent;
 class ChosePrinterBillWidget;
 class CircularProgressIndicator;
 class ProviderContainer;
@@ -87,7 +88,7 @@ class ProfileWidget : public QWidget {
   enum class Shows { loading, error, data };
 
   explicit ProfileWidget(ProviderContainer& container, QWidget* parent = nullptr);
-  Shows shows() const { return shows_; }
+  Shows shows() const;
   ProfilePictureWidget* picture() const { return picture_; }
 
   // Shown for a user without an e-mail address.
@@ -99,8 +100,8 @@ class ProfileWidget : public QWidget {
  private:
   QWidget* profile(const std::optional<LoginResponse>& login);
 
-  SwitchBox* box_ = nullptr;
-  Shows shows_ = Shows::loading;
+  AsyncContent* body_ = nullptr;
+  SwitchBox* shown_ = nullptr;
   QPointer<ProfilePictureWidget> picture_;
 };
 

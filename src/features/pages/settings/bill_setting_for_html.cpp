@@ -8,6 +8,7 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/divider.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/flow_layout.h"
@@ -183,13 +184,8 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
     if (index >= 0) changeBill(std::nullopt, font_->itemData(index).toLongLong());
   });
   left->addWidget(font_);
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                          .arg(QColor::fromRgba(AppColors::dividerLine).name(QColor::HexArgb)));
   left->addSpacing(Responsive::w(6));
-  left->addWidget(line);
+  left->addWidget(new Divider(Qt::Horizontal));
   auto* notice = new QLabel;
   notice->setObjectName(QStringLiteral("htmlNotice"));
   notice->setWordWrap(true);

@@ -34,8 +34,8 @@ SettingsPage::SettingsPage(ProviderContainer& container, QWidget* parent) : QWid
   column->addLayout(row, 1);
 
   ProviderContainer* source = &container;
-  connect(rail_, &MenuSettingWidget::chosen, this,
-          [source](SettingPageMenu menu) { source->notifier(settingsProvider).changeMenuSelect(menu); });
+  connect(rail_, &SideRail::chosen, this,
+          [source](qint64 menu) { source->notifier(settingsProvider).changeMenuSelect(SettingPageMenu(menu)); });
   // Watching makes the holder for this opening; it goes when the page goes.
   container.watch(settingsProvider.select(&SettingsState::menuSelect), this, [this](SettingPageMenu menu) {
     shown_ = menu;

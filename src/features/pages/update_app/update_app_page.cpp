@@ -10,9 +10,9 @@
 #include "features/widgets/app_bar_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/icon_label.h"
-#include "features/widgets/switch_box.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -63,7 +63,28 @@ UpdateAppPage::UpdateAppPage(ProviderContainer& container, QWidget* parent) : QW
   appBar_->addAction(refresh);
   appBar_->addActionSpacing(8);
   column->addWidget(appBar_);
-  body_ = new SwitchBox;
+  AsyncContent::Page page{
+      // No update is ever announced here; any answer reads as the latest version.
+      .content = [] { return updateLatestView(); },
+      .loading = [] { return new AppLoadingSimpleWidget(QStringLiteral("Đang kiểm tra cập nhật, vui lòng chờ...")); },
+      .error =
+          [source](const QString&) {
+            auto* view = new QWidget;
+            view->setObjectName(QStringLiteral("updateError"));
+            auto* rows = new QVBoxLayout(view);
+            rows->addStretch(1);
+            rows->addWidget(new IconLabel(AppIcon::error, QColor::fromRgba(AppColors::red700), 72), 0,
+                            Qt::AlignHCenter);
+            auto* error = new AppErrorSimpleWidget(
+                [source] { source->refresh(appUpdateProvider); },
+                QStringLiteral("Có lỗi xảy ra, vui lòng thử lại\nHãy đảm bảo thiết bị đã được kết nối mạng"));
+            error->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            rows->addWidget(error);
+            rows->addStretch(1);
+            return static_cast<QWidget*>(view);
+          },
+      .onRefresh = OnRefresh::ShowLoading};
+  body_ = new AsyncContent(std::move(page), this);
   body_->setObjectName(QStringLiteral("updateBody"));
   column->addWidget(body_, 1);
 
@@ -82,30 +103,7 @@ UpdateAppPage::UpdateAppPage(ProviderContainer& container, QWidget* parent) : QW
 
   // Watched for its lifetime only; the screen shows none of its fields.
   container.watch(updateAppProvider, this, [](const UpdateAppState&) {});
-  container.watch(appUpdateProvider, this, [this, source](const AsyncValue<std::optional<AppUpdateInfo>>& update) {
-    update.when(
-        // No update is ever announced here; any answer reads as the latest version.
-        [this](const std::optional<AppUpdateInfo>&) { showView(Shows::latest, updateLatestView()); },
-        [this, source](const QString&) {
-          auto* view = new QWidget;
-          view->setObjectName(QStringLiteral("updateError"));
-          auto* rows = new QVBoxLayout(view);
-          rows->addStretch(1);
-          rows->addWidget(new IconLabel(AppIcon::error, QColor::fromRgba(AppColors::red700), 72), 0, Qt::AlignHCenter);
-          auto* error = new AppErrorSimpleWidget(
-              [source] { source->refresh(appUpdateProvider); },
-              QStringLiteral("Có lỗi xảy ra, vui lòng thử lại\nHãy đảm bảo thiết bị đã được kết nối mạng"));
-          error->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-          rows->addWidget(error);
-          rows->addStretch(1);
-          showView(Shows::failed, view);
-        },
-        [this] {
-          showView(Shows::checking,
-                   new AppLoadingSimpleWidget(QStringLiteral("Đang kiểm tra cập nhật, vui lòng chờ...")));
-        },
-        OnRefresh::ShowLoading);
-  });
+  body_->follow(container, appUpdateProvider, [](const std::optional<AppUpdateInfo>&) {});
 }
 
 UpdateAppPage::~UpdateAppPage() {
@@ -113,11 +111,8 @@ UpdateAppPage::~UpdateAppPage() {
   if (MessagePorts::lookupPortByName(kPortName) == port_) MessagePorts::removePortNameMapping(kPortName);
 }
 
-QWidget* UpdateAppPage::body() const { return body_->content(); }
+QWidget* UpdateAppPage::body() const { return body_->current(); }
 
-void UpdateAppPage::showView(Shows shows, QWidget* view) {
-  shows_ = shows;
-  body_->setContent(view);
-}
+UpdateAppPage::Shows UpdateAppPage::shows() const { return body_->shownAs(Shows::checking, Shows::failed, Shows::latest); }
 
 }  // namespace qzx

@@ -5,9 +5,9 @@
 namespace qzx {
 
 class AppBarWidget;
+class AsyncContent;
 class MessagePort;
 class ProviderContainer;
-class SwitchBox;
 
 // "Cập nhật ứng dụng": whether the installed version is the latest, by the state of the update
 // source. No update is ever announced on this system, so the screen settles on its checking,
@@ -22,18 +22,15 @@ class UpdateAppPage : public QWidget {
   explicit UpdateAppPage(ProviderContainer& container, QWidget* parent = nullptr);
   ~UpdateAppPage() override;
 
-  Shows shows() const { return shows_; }
+  Shows shows() const;
   AppBarWidget* appBar() const { return appBar_; }
   MessagePort* port() const { return port_; }
   QWidget* body() const;
 
  private:
-  void showView(Shows shows, QWidget* view);
-
   AppBarWidget* appBar_ = nullptr;
-  SwitchBox* body_ = nullptr;
+  AsyncContent* body_ = nullptr;
   MessagePort* port_ = nullptr;
-  Shows shows_ = Shows::checking;
 };
 
 }  // namespace qzx
