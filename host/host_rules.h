@@ -4,6 +4,7 @@
 // Win32 here: both hosts and their tests build this.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,10 +55,26 @@ struct NativePlugin {
 // The native plugins in the order they are registered. Defined where the plugins are linked.
 std::span<const NativePlugin> nativePlugins();
 
+// A test hook: when the environment variable QZX_PLUGIN_TRACE names a file, the names of the
+// registered plugins are written there, one a line, in the order of registration.
+class PluginTrace {
+ public:
+  PluginTrace();
+  ~PluginTrace();
+  void registered(const char* pluginName);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
 // Hands each native plugin, in order, the registrar that `registrarFor(name)` gets from the engine.
 template <typename RegistrarFor>
 void registerNativePlugins(RegistrarFor&& registrarFor) {
-  for (const NativePlugin& plugin : nativePlugins()) plugin.registerPlugin(registrarFor(plugin.name));
+  PluginTrace trace;
+  for (const NativePlugin& plugin : nativePlugins()) {
+    plugin.registerPlugin(registrarFor(plugin.name));
+    trace.registered(plugin.name);
+  }
 }
 
 }  // namespace qzx::host

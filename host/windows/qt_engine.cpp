@@ -1,6 +1,8 @@
 // The Qt engine behind the Windows host's engine operations (the real program on Windows). The
 // host's own message loop drives Qt: Qt's event dispatcher on Windows works through messages to a
-// window of its own, which DispatchMessage delivers like any other.
+// window of its own (posted events, timers, sockets), which DispatchMessage delivers like any
+// other, so no Qt event loop runs outside the application's own modal loops. Deferred deletes
+// still happen: an object deleted later from inside an event is deleted once that event is done.
 #include "host/windows/engine_api.h"
 
 #include "engine/project.h"
@@ -9,9 +11,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformfontdatabase.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -37,12 +43,12 @@ void ensureApplication() {
 
 class QtViewController final : public EngineViewController {
  public:
-  explicit QtViewController(std::unique_ptr<engine::ViewController> controller)
+  QtViewController(std::unique_ptr<engine::ViewController> controller, QSize size)
       : controller_(std::move(controller)) {
     // The view sits in a frameless frame widget, whose native window is the child window the host
     // takes: so the view has a window above it, as the plugins expect.
     frame_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-    frame_->resize(controller_->view()->size());
+    frame_->resize(size);
     auto* layout = new QVBoxLayout(frame_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller_->view());
@@ -57,9 +63,11 @@ class QtViewController final : public EngineViewController {
   }
 
   ~QtViewController() override {
-    // The engine first (plugins, then the application's widgets with the view), then the frame.
+    // The engine first (plugins, then the application's widgets with the view), then the frame,
+    // then the host window's stand-in that the frame's window hangs under.
     controller_.reset();
     frame_.reset();
+    hostWindow_.reset();
   }
 
   bool hasEngine() const override { return controller_->engine() != nullptr; }
@@ -75,18 +83,34 @@ class QtViewController final : public EngineViewController {
 
   void forceRedraw() override { controller_->forceRedraw(); }
 
-  std::optional<LRESULT> handleTopLevelWindowMessage(HWND, UINT, WPARAM, LPARAM) override {
+  std::optional<LRESULT> handleTopLevelWindowMessage(HWND window, UINT, WPARAM, LPARAM) override {
+    adoptHostWindow(window);
     // The plugins here are Qt plugins and take no window messages.
     return std::nullopt;
   }
 
   void reloadSystemFonts() override {
-    // Qt has no public call to re-read the installed fonts; a font installed while the program
-    // runs is picked up at the next start.
+    // Qt's Windows platform does not follow font installations itself; its font database is
+    // filled again at next use, with the application's own fonts, and every window redrawn.
+    QPlatformFontDatabase::repopulateFontDatabase();
+    for (QWidget* window : QApplication::topLevelWidgets()) window->update();
   }
 
  private:
+  // Once the host has made the frame's window a child of its own, Qt is told so through a
+  // stand-in for the host's window as the frame's parent. Qt then maps positions to the screen
+  // through the host's window (so pop-ups and dialogs open over it, not at the screen's origin)
+  // and treats the frame as a child window for activation and focus. Offered every message of
+  // the host's window, the first one after the re-parenting does it; that is the activation that
+  // giving the frame the focus brings.
+  void adoptHostWindow(HWND window) {
+    if (hostWindow_ || GetAncestor(frameWindow_, GA_PARENT) != window) return;
+    hostWindow_.reset(QWindow::fromWinId(reinterpret_cast<WId>(window)));
+    frame_->windowHandle()->setParent(hostWindow_.get());
+  }
+
   std::unique_ptr<engine::ViewController> controller_;
+  std::unique_ptr<QWindow> hostWindow_;
   std::unique_ptr<QWidget> frame_;
   HWND frameWindow_ = nullptr;
 };
@@ -96,18 +120,23 @@ class QtViewController final : public EngineViewController {
 std::unique_ptr<EngineViewController> createEngineViewController(int width, int height,
                                                                  const EngineProject& project) {
   ensureApplication();
+  // The host gives physical pixels; Qt's widgets measure in device-independent ones. The host
+  // sizes the view's window to its client area right away, so the first guess (the primary
+  // screen's scale) holds only until then.
+  const qreal scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+  const QSize size(static_cast<int>(std::lround(width / scale)), static_cast<int>(std::lround(height / scale)));
   // The Qt engine takes its data folder and finds the application and its assets in it; Qt
   // brings its own ICU, so the ICU data path is not used.
   engine::Project qtProject(QFileInfo(QString::fromStdWString(project.applicationPath)).absolutePath());
   qtProject.setEntryArguments(project.entryArguments);
   QString error;
   std::unique_ptr<engine::ViewController> controller =
-      engine::ViewController::create(width, height, qtProject, &error);
+      engine::ViewController::create(size.width(), size.height(), qtProject, &error);
   if (!controller || !controller->view()) {
     std::fprintf(stderr, "kestrow_qzx: %s\n", qPrintable(error));
     return nullptr;
   }
-  return std::make_unique<QtViewController>(std::move(controller));
+  return std::make_unique<QtViewController>(std::move(controller), size);
 }
 
 UINT engineDpiForMonitor(HMONITOR monitor) {
@@ -131,8 +160,8 @@ UINT engineDpiForMonitor(HMONITOR monitor) {
 }
 
 void engineResyncOutputStreams() {
-  // Qt writes its messages through the C standard error stream, which the host has just reopened
-  // on the console; nothing of its own to move.
+  // Qt writes its messages to the C standard error stream, which the host has just reopened on
+  // the console, and looks for a console only at its first message, after this: nothing to move.
 }
 
 }  // namespace qzx::host::win32

@@ -1,15 +1,11 @@
 #include "plugins/audio_player/audio_player_plugin.h"
 
+#include "plugins/audio_player/sound_player.h"
 #include "plugins/channels.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -17,6 +13,7 @@
 using qzx::engine::MethodCall;
 using qzx::engine::PluginRegistrar;
 namespace ch = qzx::channels::audio_player;
+namespace sound = qzx::audio_player;
 
 namespace {
 
@@ -43,7 +40,7 @@ class AudioPlayerPlugin : public QObject {
       if (player_) player_->stop();
       call.success();
     } else if (method == QLatin1String(ch::kIsPlaying)) {
-      call.success(player_ && player_->playbackState() == QMediaPlayer::PlayingState);
+      call.success(player_ && player_->isPlaying());
     } else {
       call.notImplemented();
     }
@@ -57,25 +54,17 @@ class AudioPlayerPlugin : public QObject {
                  QStringLiteral("An asset path is required"));
       return;
     }
-    const std::optional<QString> file = resolve(asset.toString());
+    const std::optional<QString> file = resolve(sound::playableAsset(asset.toString()));
     if (!file) {
-      call.error(QStringLiteral("not-found"),
-                 QStringLiteral("No asset %1").arg(asset.toString()));
-      return;
-    }
-    // Qt 6.4's players crash rather than fail when there is nowhere to play to.
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-      call.error(QStringLiteral("no-audio-device"), QStringLiteral("No audio output device"));
+      call.error(QStringLiteral("not-found"), QStringLiteral("No asset %1").arg(asset.toString()));
       return;
     }
     // A new sound cuts the one still playing.
     answerPending(QStringLiteral("interrupted"), QStringLiteral("A newer sound was started"));
     ensurePlayer();
-    player_->stop();
     pending_.emplace(std::move(call));
     startLimit_.start();
-    player_->setSource(QUrl::fromLocalFile(*file));
-    player_->play();
+    player_->play(*file);
   }
 
   // Inside the assets folder only; "../" and absolute paths do not leave it.
@@ -89,24 +78,10 @@ class AudioPlayerPlugin : public QObject {
 
   void ensurePlayer() {
     if (player_) return;
-    player_ = std::make_unique<QMediaPlayer>();
-    output_ = std::make_unique<QAudioOutput>();
-    player_->setAudioOutput(output_.get());
-    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) {
-              if (state == QMediaPlayer::PlayingState) answerPendingSuccess();
-            });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& text) {
-              answerPending(QStringLiteral("playback-error"), text);
-            });
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-              if (status == QMediaPlayer::InvalidMedia) {
-                answerPending(QStringLiteral("playback-error"),
-                              QStringLiteral("The asset cannot be played"));
-              }
-            });
+    player_ = sound::createSoundPlayer({
+        .started = [this] { answerPendingSuccess(); },
+        .failed = [this](const QString& code, const QString& message) { answerPending(code, message); },
+    });
   }
 
   void answerPendingSuccess() {
@@ -126,9 +101,7 @@ class AudioPlayerPlugin : public QObject {
   }
 
   QString assetsRoot_;
-  // The output outlives the player that points to it.
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> player_;
+  std::unique_ptr<sound::SoundPlayer> player_;
   std::optional<MethodCall> pending_;
   QTimer startLimit_;
 };

@@ -1,6 +1,7 @@
 #include "plugins/window_manager/window_manager_plugin.h"
 
 #include "plugins/channels.h"
+#include "plugins/window_manager/main_window.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -32,19 +33,13 @@ class WindowManagerPlugin : public QObject {
         waitingToShow_.push_back(std::move(call));
       }
     } else if (method == QLatin1String(ch::kShow)) {
-      withWindow(std::move(call), [](QWidget* window) {
-        window->show();
-        window->raise();
-      });
+      withWindow(std::move(call), [this](QWidget* window) { mainWindow_.show(window); });
     } else if (method == QLatin1String(ch::kFocus)) {
-      withWindow(std::move(call), [this](QWidget* window) {
-        window->activateWindow();
-        registrar_->view()->setFocus(Qt::ActiveWindowFocusReason);
-      });
+      withWindow(std::move(call), [this](QWidget* window) { mainWindow_.focus(window, registrar_->view()); });
     } else if (method == QLatin1String(ch::kIsFullScreen)) {
       QWidget* window = registrar_->window();
       if (!window) return noWindow(call);
-      call.success(window->isFullScreen());
+      call.success(mainWindow_.isFullScreen(window));
     } else if (method == QLatin1String(ch::kSetFullScreen)) {
       const QVariant wanted = call.argument(QLatin1String(ch::kIsFullScreenArgument));
       if (wanted.typeId() != QMetaType::Bool) {
@@ -52,11 +47,8 @@ class WindowManagerPlugin : public QObject {
                    QStringLiteral("isFullScreen must be a boolean"));
         return;
       }
-      withWindow(std::move(call), [on = wanted.toBool()](QWidget* window) {
-        // Only the full-screen flag changes, so a maximised window comes back maximised.
-        const Qt::WindowStates state = window->windowState();
-        window->setWindowState(on ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
-      });
+      withWindow(std::move(call),
+                 [this, on = wanted.toBool()](QWidget* window) { mainWindow_.setFullScreen(window, on); });
     } else {
       call.notImplemented();
     }
@@ -85,6 +77,7 @@ class WindowManagerPlugin : public QObject {
   }
 
   PluginRegistrar* registrar_;
+  qzx::window_manager::MainWindow mainWindow_;
   std::vector<MethodCall> waitingToShow_;
 };
 

@@ -20,12 +20,14 @@ class ProgramFolder {
   }
   QString programPath() const { return dir_.filePath(QStringLiteral("kestrow_qzx")); }
   QString reportPath() const { return dir_.filePath(QStringLiteral("report.json")); }
+  QString pluginTracePath() const { return dir_.filePath(QStringLiteral("plugins.txt")); }
 
   // Runs the program through the shell, so an argument can hold bytes that are not UTF-8.
   int run(const QString& shellArguments, QString* errors = nullptr) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QZX_PLUGIN_TRACE"), pluginTracePath());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + shellArguments, programPath()});
@@ -77,6 +79,13 @@ TEST(Program, LoadsTheApplicationShowsItsWindowAndEndsWithZeroWhenItCloses) {
   EXPECT_EQ(steps[6], QVariant(true));
   EXPECT_TRUE(steps[7].isNull());
   EXPECT_EQ(steps[8], QVariant(false));
+
+  QFile trace(folder.pluginTracePath());
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly | QIODevice::Text)) << "no plugin trace";
+  EXPECT_EQ(QString::fromUtf8(trace.readAll()),
+            QStringLiteral("AudioPlayerPlugin\nDocumentDatabasePlugin\nDatabaseCorePlugin\n"
+                           "PermissionHandlerPlugin\nScreenInfoPlugin\nUrlLauncherPlugin\n"
+                           "WindowManagerPlugin\n"));
 }
 
 TEST(Program, EndsWithOneAndNoWindowWithoutAnApplication) {
@@ -85,6 +94,8 @@ TEST(Program, EndsWithOneAndNoWindowWithoutAnApplication) {
   EXPECT_EQ(folder.run(QStringLiteral("--report=%1 --close").arg(folder.reportPath()), &errors), 1);
   EXPECT_TRUE(errors.contains(QLatin1String("app.so"))) << errors.toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder.reportPath()));
+  // The start failed before any plugin was registered.
+  EXPECT_FALSE(QFileInfo::exists(folder.pluginTracePath()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cores/storage/local_storage.h"
+#include "cores/storage/settings_folder.h"
 #include "support/read_only_folder.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,31 @@ TEST_F(LocalStorageTest, SettingsThatCannotBeReadAreKeptUnderAKeyOfTheirOwnBefor
   values = fileValues();
   EXPECT_FALSE(values.contains("qzx.settings_unreadable_3"));
   EXPECT_EQ(values["qzx.settings_unreadable"], "x");
+}
+
+// The folder comes from the program's version block on Windows: its texts are made safe names.
+TEST(SettingsFolder, NamedAfterCompanyAndProductOrTheProgramFile) {
+  struct Case {
+    const char* name;
+    const char* company;
+    const char* product;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"both names", "Kestrow.,JSC", "Kestrow QZX", "R/Kestrow.,JSC/Kestrow QZX"},
+      {"no company", "", "Kestrow QZX", "R/Kestrow QZX"},
+      {"no product: the file name", "Kestrow.,JSC", "", "R/Kestrow.,JSC/kestrow_qzx"},
+      {"characters Windows refuses", "A<B>C:D", "P|Q?R*\"/S\\T", "R/A_B_C_D/P_Q_R___S_T"},
+      {"trailing dots and spaces", "Kestrow. ", "QZX..", "R/Kestrow/QZX"},
+      {"no climbing out", "..", "..", "R/kestrow_qzx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(settingsFolderUnder(QStringLiteral("R"), QString::fromUtf8(c.company), QString::fromUtf8(c.product),
+                                  QStringLiteral("kestrow_qzx.exe"))
+                  .toStdString(),
+              c.expected);
+  }
 }
 
 }  // namespace

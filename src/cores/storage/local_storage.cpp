@@ -1,13 +1,13 @@
 #include "cores/storage/local_storage.h"
 
 #include "configs/app_config.h"
+#include "cores/storage/settings_folder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <stdexcept>
 #include <utility>
@@ -72,15 +72,6 @@ std::optional<QString> moveAside(const QString& path) {
 
 std::string fullKey(const QString& key) { return kPrefix + key.toStdString(); }
 
-QString defaultFolder() {
-#ifdef Q_OS_WIN
-  const QString base = qEnvironmentVariable("APPDATA", QDir::homePath());
-#else
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#endif
-  return base + QStringLiteral("/Kestrow.,JSC/Kestrow QZX");
-}
-
 void requireOpen() {
   if (!store().open) throw std::logic_error("LocalStorage used before initialize()");
 }
@@ -144,7 +135,7 @@ void writePrintErrorList(const QList<LineItemModel>& lines) {
 
 void LocalStorage::initialize(const std::optional<QString>& folder) {
   QString dir = folder.value_or(qEnvironmentVariable("QZX_SETTINGS_DIR"));
-  if (dir.isEmpty()) dir = defaultFolder();
+  if (dir.isEmpty()) dir = defaultSettingsFolder();
   if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create the settings folder " + dir.toStdString());
   StorageNotices::instance().reset();
 

@@ -50,7 +50,7 @@ class StorageNotices : public QObject {
 class LocalStorage {
  public:
   // Opens the store. The folder is, in order: the argument, the environment variable
-  // QZX_SETTINGS_DIR, the per-user application data folder ("Kestrow.,JSC"/"Kestrow QZX").
+  // QZX_SETTINGS_DIR, the per-user application data folder (defaultSettingsFolder).
   // Throws std::runtime_error when the folder cannot be made. A file that cannot be read starts
   // an empty store: it is moved aside, or left untouched (and never written over) while it
   // cannot be moved.
