@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 #include <qpa/qplatformfontdatabase.h>
 
 #include <cmath>
@@ -63,11 +62,9 @@ class QtViewController final : public EngineViewController {
   }
 
   ~QtViewController() override {
-    // The engine first (plugins, then the application's widgets with the view), then the frame,
-    // then the host window's stand-in that the frame's window hangs under.
+    // The engine first (plugins, then the application's widgets with the view), then the frame.
     controller_.reset();
     frame_.reset();
-    hostWindow_.reset();
   }
 
   bool hasEngine() const override { return controller_->engine() != nullptr; }
@@ -83,8 +80,20 @@ class QtViewController final : public EngineViewController {
 
   void forceRedraw() override { controller_->forceRedraw(); }
 
-  std::optional<LRESULT> handleTopLevelWindowMessage(HWND window, UINT, WPARAM, LPARAM) override {
-    adoptHostWindow(window);
+  std::optional<LRESULT> handleTopLevelWindowMessage(HWND, UINT message, WPARAM, LPARAM) override {
+    // Qt takes the frame for a top-level window: it keeps the frame's place on the screen, from
+    // which it places pop-ups and dialogs, and scales it as a top-level window on a DPI change.
+    switch (message) {
+      case WM_MOVE:
+        // The frame moved on the screen with the host's window; Qt reads its place again.
+        SendMessageW(frameWindow_, WM_MOVE, 0, 0);
+        break;
+      case WM_DPICHANGED:
+        // The host has sized its window for the new DPI; once Qt has scaled the frame (on the
+        // message the system sends the children next), the frame fills the client area again.
+        QMetaObject::invokeMethod(frame_.get(), [this] { fillHostClientArea(); }, Qt::QueuedConnection);
+        break;
+    }
     // The plugins here are Qt plugins and take no window messages.
     return std::nullopt;
   }
@@ -97,20 +106,14 @@ class QtViewController final : public EngineViewController {
   }
 
  private:
-  // Once the host has made the frame's window a child of its own, Qt is told so through a
-  // stand-in for the host's window as the frame's parent. Qt then maps positions to the screen
-  // through the host's window (so pop-ups and dialogs open over it, not at the screen's origin)
-  // and treats the frame as a child window for activation and focus. Offered every message of
-  // the host's window, the first one after the re-parenting does it; that is the activation that
-  // giving the frame the focus brings.
-  void adoptHostWindow(HWND window) {
-    if (hostWindow_ || GetAncestor(frameWindow_, GA_PARENT) != window) return;
-    hostWindow_.reset(QWindow::fromWinId(reinterpret_cast<WId>(window)));
-    frame_->windowHandle()->setParent(hostWindow_.get());
+  void fillHostClientArea() {
+    RECT area{};
+    if (!GetClientRect(GetParent(frameWindow_), &area)) return;
+    SetWindowPos(frameWindow_, nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   std::unique_ptr<engine::ViewController> controller_;
-  std::unique_ptr<QWindow> hostWindow_;
   std::unique_ptr<QWidget> frame_;
   HWND frameWindow_ = nullptr;
 };

@@ -1,8 +1,13 @@
 #include "features/theme/app_icons.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
-#include <QSvgRenderer>
+
+#include <memory>
+
+#define NANOSVG_IMPLEMENTATION
+#include <nanosvg.h>
 
 namespace qzx {
 
@@ -137,6 +142,58 @@ const char* shapes(AppIcon glyph) {
   return "";
 }
 
+QColor svgColor(unsigned int abgr) {
+  return QColor(int(abgr & 0xff), int((abgr >> 8) & 0xff), int((abgr >> 16) & 0xff), int((abgr >> 24) & 0xff));
+}
+
+Qt::PenCapStyle penCap(char cap) {
+  switch (cap) {
+    case NSVG_CAP_ROUND:
+      return Qt::RoundCap;
+    case NSVG_CAP_SQUARE:
+      return Qt::SquareCap;
+  }
+  return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle penJoin(char join) {
+  switch (join) {
+    case NSVG_JOIN_ROUND:
+      return Qt::RoundJoin;
+    case NSVG_JOIN_BEVEL:
+      return Qt::BevelJoin;
+  }
+  return Qt::SvgMiterJoin;
+}
+
+// Draws the parsed shapes (every outline already turned into cubic curves) in a side x side square,
+// with the painter's antialiasing. Only what the icons use: flat colours, no gradients or dashes.
+void drawSvg(QPainter& painter, const QByteArray& source, int side) {
+  QByteArray text = source;  // the parser writes into its input
+  const std::unique_ptr<NSVGimage, decltype(&nsvgDelete)> image(nsvgParse(text.data(), "px", 96), &nsvgDelete);
+  if (!image || image->width <= 0 || image->height <= 0) return;
+  painter.scale(side / image->width, side / image->height);
+  for (const NSVGshape* shape = image->shapes; shape; shape = shape->next) {
+    if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+    QPainterPath outline;
+    outline.setFillRule(shape->fillRule == NSVG_FILLRULE_EVENODD ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const NSVGpath* path = shape->paths; path; path = path->next) {
+      const float* p = path->pts;
+      outline.moveTo(p[0], p[1]);
+      for (int i = 0; i + 3 < path->npts; i += 3, p += 6) outline.cubicTo(p[2], p[3], p[4], p[5], p[6], p[7]);
+      if (path->closed) outline.closeSubpath();
+    }
+    painter.setOpacity(shape->opacity);
+    if (shape->fill.type == NSVG_PAINT_COLOR) painter.fillPath(outline, svgColor(shape->fill.color));
+    if (shape->stroke.type == NSVG_PAINT_COLOR && shape->strokeWidth > 0) {
+      QPen pen(svgColor(shape->stroke.color), shape->strokeWidth, Qt::SolidLine, penCap(shape->strokeLineCap),
+               penJoin(shape->strokeLineJoin));
+      pen.setMiterLimit(shape->miterLimit);
+      painter.strokePath(outline, pen);
+    }
+  }
+}
+
 }  // namespace
 
 namespace AppIcons {
@@ -160,10 +217,9 @@ QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRa
   if (QPixmap cached; QPixmapCache::find(key, &cached)) return cached;
   QPixmap out(side, side);
   out.fill(Qt::transparent);
-  QSvgRenderer renderer(svg(glyph, color));
   QPainter painter(&out);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, QRectF(0, 0, side, side));
+  drawSvg(painter, svg(glyph, color), side);
   painter.end();
   out.setDevicePixelRatio(devicePixelRatio);
   QPixmapCache::insert(key, out);

@@ -2,29 +2,25 @@
 
 #include "cores/async/signal_wait.h"
 #include "cores/services/firestore_service.h"
+#include "utils/app_printer/devtools_pipe.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
-#include <QWebSocket>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 namespace qzx {
-
-#endif
 
 using namespace std::chrono_literals;
 
@@ -52,13 +48,17 @@ const char* kMeasureScript = R"JS(new Promise(resolve => {
   else window.addEventListener('load', measure, {once: true});
 }))JS";
 
+// Runs in the browser's child process before it starts the browser.
+#ifdef Q_OS_LINUX
+// The browser must not outlive us, even when we crash (elsewhere the end of its pipe stops it).
+void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+constexpr void (*inBrowserChild)() = &dieWithParent;
+#else
+constexpr void (*inBrowserChild)() = nullptr;
+#endif
+
 std::chrono::milliseconds left(const QElapsedTimer& clock, std::chrono::milliseconds limit) {
   return std::max(0ms, limit - std::chrono::milliseconds(clock.elapsed()));
-}
-
-bool isLoopback(const QUrl& url) {
-  const QString host = url.host();
-  return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
 }
 
 }  // namespace
@@ -103,8 +103,7 @@ qint64 HtmlToImage::browserProcessId() const {
 }
 
 bool HtmlToImage::connected() const {
-  return socket_ && socket_->state() == QAbstractSocket::ConnectedState && process_ &&
-         process_->state() == QProcess::Running;
+  return pipe_ && pipe_->isOpen() && process_ && process_->state() == QProcess::Running;
 }
 
 void HtmlToImage::shutdown() {
@@ -115,19 +114,16 @@ void HtmlToImage::shutdown() {
 void HtmlToImage::stop() {
   ++generation_;
   const bool graceful = connected();
-  if (socket_) {
-    socket_->disconnect(this);
+  if (pipe_) {
+    pipe_->disconnect(this);
     if (graceful) {
       // A browser that closes itself takes its helper processes with it.
       Json close = Json::object();
       close["id"] = nextId_++;
       close["method"] = "Browser.close";
-      socket_->sendTextMessage(rec::dumpJson(close));
-      socket_->flush();
+      send(close);
+      pipe_->flush();
     }
-    socket_->abort();
-    socket_->deleteLater();
-    socket_ = nullptr;
   }
   if (process_) {
     process_->disconnect(this);
@@ -137,6 +133,12 @@ void HtmlToImage::stop() {
     }
     process_->deleteLater();
     process_ = nullptr;
+  }
+  // Closed once the browser has gone: it might not have read its last command yet.
+  if (pipe_) {
+    pipe_->close();
+    pipe_->deleteLater();
+    pipe_ = nullptr;
   }
   if (profile_) {
     const QString path = profile_->path();
@@ -203,22 +205,20 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
       // Anything that tries the network anyway meets a proxy that is not there.
       QStringLiteral("--proxy-server=127.0.0.1:9"),
       QStringLiteral("--proxy-bypass-list=<-loopback>"),
-      QStringLiteral("--remote-debugging-address=127.0.0.1"),
-      QStringLiteral("--remote-debugging-port=0"),
+      QStringLiteral("--remote-debugging-pipe"),
       QStringLiteral("about:blank"),
   };
   if (!sandboxed_) arguments.prepend(QStringLiteral("--no-sandbox"));
   process_->setArguments(arguments);
   process_->setStandardOutputFile(QProcess::nullDevice());
-#ifdef Q_OS_LINUX
-  // The browser must not outlive us, even when we crash.
-  process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-  startOutput_.clear();
+  process_->setStandardErrorFile(QProcess::nullDevice());
+  pipe_ = new DevToolsPipe(this);
+  if (!pipe_->attach(*process_, inBrowserChild)) co_return false;
   QProcess* process = process_;
-  connect(process, &QProcess::readyReadStandardError, this, [this, process] {
-    const QByteArray chunk = process->readAllStandardError();
-    if (starting_ && startOutput_.size() < 1 << 20) startOutput_ += chunk;  // later chatter is dropped
+  DevToolsPipe* pipe = pipe_;
+  connect(pipe, &DevToolsPipe::message, this, &HtmlToImage::onMessage);
+  connect(pipe, &DevToolsPipe::closed, this, [this, pipe] {
+    if (pipe == pipe_) shutdown();
   });
   connect(process, &QProcess::finished, this, [this, process] {
     if (process != process_) return;
@@ -226,6 +226,7 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
     shutdown();
   });
   process->start();
+  pipe->releaseChildEnds();
   {
     QElapsedTimer clock;
     clock.start();
@@ -236,61 +237,15 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
     }
   }
   if (generation != generation_ || process->state() != QProcess::Running) co_return false;
-
-  // The browser names its DevTools address on stderr and in DevToolsActivePort.
-  static const QRegularExpression listening(QStringLiteral("DevTools listening on (ws://\\S+)"));
-  const QString portFile = QDir(profile_->path()).filePath(QStringLiteral("DevToolsActivePort"));
-  QUrl url;
-  QElapsedTimer clock;
-  clock.start();
-  while (url.isEmpty()) {
-    if (generation != generation_ || process->state() != QProcess::Running) co_return false;
-    const auto match = listening.match(QString::fromUtf8(startOutput_));
-    if (match.hasMatch()) {
-      url = QUrl(match.captured(1));
-      break;
-    }
-    QFile file(portFile);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QList<QByteArray> parts = file.readAll().split('\n');
-      if (parts.size() >= 2 && !parts[0].trimmed().isEmpty() && !parts[1].trimmed().isEmpty()) {
-        url = QUrl(QStringLiteral("ws://127.0.0.1:") + QString::fromLatin1(parts[0].trimmed()) +
-                   QString::fromLatin1(parts[1].trimmed()));
-        break;
-      }
-    }
-    const auto wait = left(clock, kStartTimeout);
-    if (wait <= 0ms) co_return false;
-    co_await signalOrTimeout(process, &QProcess::readyReadStandardError, std::min<std::chrono::milliseconds>(wait, 200ms));
-  }
-  startOutput_.clear();
-  if (!url.isValid() || !isLoopback(url)) co_return false;
-
-  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-  QWebSocket* socket = socket_;
-  socket->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
-  connect(socket, &QWebSocket::textMessageReceived, this, &HtmlToImage::onMessage);
-  connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-    if (socket == socket_) shutdown();
-  });
-  socket->open(url);
-  {
-    QElapsedTimer clock;
-    clock.start();
-    while (generation == generation_ && socket->state() != QAbstractSocket::ConnectedState &&
-           socket->state() != QAbstractSocket::UnconnectedState) {
-      const auto wait = left(clock, 10s);
-      if (wait <= 0ms) break;
-      co_await signalOrTimeout(socket, &QWebSocket::stateChanged, wait);
-    }
-  }
-  co_return generation == generation_ && connected();
+  // The browser reads its pipe once it is up: its first answer says so.
+  const auto version = co_await call(QStringLiteral("Browser.getVersion"), Json::object(), {}, kStartTimeout);
+  co_return version && generation == generation_ && connected();
 }
 
-void HtmlToImage::onMessage(const QString& text) {
-  // Nothing may throw through the socket's signal.
+void HtmlToImage::onMessage(const QByteArray& text) {
+  // Nothing may throw through the pipe's signal.
   try {
-    const Json message = rec::parseJson(text);
+    const Json message = rec::parseJson(text.toStdString());
     if (!message.is_object()) return;
     const auto id = message.find("id");
     if (id != message.end()) {
@@ -311,11 +266,15 @@ void HtmlToImage::onMessage(const QString& text) {
     answer["method"] = "Fetch.failRequest";
     answer["params"] = params;
     if (message.contains("sessionId")) answer["sessionId"] = message.at("sessionId");
-    if (socket_) socket_->sendTextMessage(rec::dumpJson(answer));
+    send(answer);
   } catch (const std::exception& e) {
     FirestoreService::pushFault(QStringLiteral("printBillReturnItems"),
                                 QStringLiteral("DevTools message not understood: ") + QString::fromUtf8(e.what()));
   }
+}
+
+void HtmlToImage::send(const Json& message) {
+  if (pipe_) pipe_->send(rec::dumpJson(message).toUtf8());
 }
 
 QCoro::Task<std::optional<Json>> HtmlToImage::call(QString method, Json params, QString sessionId,
@@ -326,7 +285,7 @@ QCoro::Task<std::optional<Json>> HtmlToImage::call(QString method, Json params, 
   Json message = {{"id", id}, {"method", method.toStdString()}, {"params", std::move(params)}};
   if (!sessionId.isEmpty()) message["sessionId"] = sessionId.toStdString();
   pending_.insert(id);
-  socket_->sendTextMessage(rec::dumpJson(message));
+  send(message);
 
   QElapsedTimer clock;
   clock.start();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Renders an HTML document to PNG bytes in a local headless Chromium, driven over its DevTools
-// protocol. One browser for the run, started at first use with a fresh profile folder, reused
+// protocol on a pipe of its own (no debugging port). One browser for the run, started at first use with a fresh profile folder, reused
 // while it stays connected and started again once it has gone. One page is kept for the
 // documents that follow one another, its document replaced each time: a page that has drawn
 // once draws the next bill in about half the time a new one takes. A document drawn while the
@@ -23,9 +23,10 @@
 
 class QProcess;
 class QTemporaryDir;
-class QWebSocket;
 
 namespace qzx {
+
+class DevToolsPipe;
 
 class HtmlToImage : public QObject {
   Q_OBJECT
@@ -75,17 +76,17 @@ class HtmlToImage : public QObject {
   // Sends a command and waits for its answer; none on an error answer, time-out or lost browser.
   QCoro::Task<std::optional<Json>> call(QString method, Json params, QString sessionId,
                                         std::chrono::milliseconds timeout);
-  void onMessage(const QString& text);
+  void send(const Json& message);
+  void onMessage(const QByteArray& text);
   bool connected() const;
   void stop();
 
   QProcess* process_ = nullptr;
-  QWebSocket* socket_ = nullptr;
+  DevToolsPipe* pipe_ = nullptr;
   std::unique_ptr<QTemporaryDir> profile_;
-  QByteArray startOutput_;
   bool starting_ = false;
   bool sandboxed_ = false;             // the browser being started runs in its sandbox
-  bool endedWhileStarting_ = false;    // the browser being started exited before it listened
+  bool endedWhileStarting_ = false;    // the browser being started exited before it answered
   bool sandboxUnavailable_ = false;    // a sandboxed start failed that way once: start without
   bool timedOut_ = false;
   quint64 generation_ = 0;  // changes whenever a browser starts or goes

@@ -12,6 +12,7 @@
 #include "features/widgets/virtual_scroll_area.h"
 #include "utils/order_time_util.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>

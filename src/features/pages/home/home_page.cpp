@@ -29,6 +29,7 @@
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
