@@ -4,7 +4,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <hiredis/hiredis.h>
+#include <hiredis/read.h>
+
+#include <memory>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <netinet/in.h>
@@ -19,29 +22,39 @@ namespace qzx {
 
 namespace {
 
-QByteArray scalarText(const redisReply* r) {
-  switch (r->type) {
-    case REDIS_REPLY_STRING:
-    case REDIS_REPLY_STATUS:
-    case REDIS_REPLY_ERROR:
-      return QByteArray(r->str, static_cast<qsizetype>(r->len));
-    case REDIS_REPLY_INTEGER:
-      return QByteArray::number(static_cast<qint64>(r->integer));
-    default:
-      return {};
-  }
+// A reply as the reader builds it, with our own objects: hiredis' own (redisReply) live in the
+// part of the library with its network code, which the Windows build leaves out. A scalar keeps
+// its text (an integer as digits), an array its elements; the root owns the whole tree.
+struct Reply {
+  int type = REDIS_REPLY_NIL;
+  QByteArray text;
+  std::vector<std::unique_ptr<Reply>> elements;
+};
+
+void* newReply(const redisReadTask* task, int type, QByteArray text = {}) {
+  auto* reply = new Reply{type, std::move(text), {}};
+  if (task->parent) static_cast<Reply*>(task->parent->obj)->elements.emplace_back(reply);
+  return reply;
 }
 
-QList<QByteArray> arrayElements(const redisReply* r) {
+redisReplyObjectFunctions kReplyFunctions = {
+    .createString = [](const redisReadTask* task, char* text, size_t length) {
+      return newReply(task, task->type, QByteArray(text, static_cast<qsizetype>(length)));
+    },
+    .createArray = [](const redisReadTask* task, int) { return newReply(task, REDIS_REPLY_ARRAY); },
+    .createInteger = [](const redisReadTask* task, long long value) {
+      return newReply(task, REDIS_REPLY_INTEGER, QByteArray::number(static_cast<qint64>(value)));
+    },
+    .createNil = [](const redisReadTask* task) { return newReply(task, REDIS_REPLY_NIL); },
+    .freeObject = [](void* reply) { delete static_cast<Reply*>(reply); },
+};
+
+QList<QByteArray> arrayElements(const Reply& reply) {
   QList<QByteArray> out;
-  out.reserve(static_cast<qsizetype>(r->elements));
-  for (size_t i = 0; i < r->elements; ++i) out << scalarText(r->element[i]);
+  out.reserve(static_cast<qsizetype>(reply.elements.size()));
+  for (const auto& element : reply.elements) out << element->text;
   return out;
 }
-
-struct ReplyDeleter {
-  void operator()(redisReply* r) const { freeReplyObject(r); }
-};
 
 // The system's keepalive starts after two idle hours; a dead peer should be found in seconds.
 constexpr int kKeepAliveIdleSeconds = 10;
@@ -107,7 +120,7 @@ void RedisSubscriber::open(const QString& host, qint64 port, const QByteArray& c
     return;
   }
   attemptTimer_.start(limits_.attempt);
-  reader_ = redisReaderCreate();
+  reader_ = redisReaderCreateWithFunctions(&kReplyFunctions);
   socket_ = new QTcpSocket(this);
   connect(socket_, &QTcpSocket::connected, this, &RedisSubscriber::onConnected);
   connect(socket_, &QTcpSocket::readyRead, this, &RedisSubscriber::onReadyRead);
@@ -154,9 +167,9 @@ void RedisSubscriber::onReadyRead() {
       return;
     }
     if (!raw) return;  // wait for more bytes
-    std::unique_ptr<redisReply, ReplyDeleter> reply(static_cast<redisReply*>(raw));
+    std::unique_ptr<Reply> reply(static_cast<Reply*>(raw));
     if (reply->type == REDIS_REPLY_ERROR) {
-      finish(QString::fromUtf8(scalarText(reply.get())), false);
+      finish(QString::fromUtf8(reply->text), false);
       return;
     }
     if (reply->type != REDIS_REPLY_ARRAY) {
@@ -165,10 +178,10 @@ void RedisSubscriber::onReadyRead() {
         finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
         return;
       }
-      if (scalarText(reply.get()).toLower() == "pong") answerTimer_.stop();
+      if (reply->text.toLower() == "pong") answerTimer_.stop();
       continue;
     }
-    QList<QByteArray> elements = arrayElements(reply.get());
+    QList<QByteArray> elements = arrayElements(*reply);
     reply.reset();
     if (phase_ == Phase::subscribed && !elements.isEmpty() && elements[0].toLower() == "pong") {
       answerTimer_.stop();  // the answer to our own PING
