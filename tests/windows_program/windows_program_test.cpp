@@ -28,8 +28,11 @@
 
 using namespace qzx;
 
-// Failures show texts as texts.
+// Failures show texts and rectangles as such.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* out) {
+  *out << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+}
 
 namespace {
 
@@ -78,47 +81,42 @@ struct Scenario {
   QString pluginTrace;
   std::unique_ptr<DemoServer> demo;
   QProcess program;
-  QString programOutput;
   std::optional<QRect> frame;
   std::optional<QImage> loginScreen;
 
-  QString output() {
-    programOutput += QString::fromLocal8Bit(program.readAll());
-    return programOutput;
-  }
+  // What the program wrote on its console since the last call.
+  QString newOutput() { return QString::fromLocal8Bit(program.readAll()); }
 };
 Scenario* scenario = nullptr;
 
 // Why the start failed; every check then fails with it.
 QString startError;
 
-// Saves the program's window, as the screen shows it now, as build/screenshots/windows_<name>.png.
-std::optional<QImage> windowShot(const QString& name) {
+// The program's window as the screen shows it now.
+std::optional<QImage> window() {
   if (!scenario->frame) return std::nullopt;
   const std::optional<QImage> screen = scenario->display.screenshot();
   if (!screen) return std::nullopt;
-  const QImage window = screen->copy(*scenario->frame);
-  QDir().mkpath(QStringLiteral(QZX_SCREENSHOT_DIR));
-  window.save(QStringLiteral(QZX_SCREENSHOT_DIR "/windows_%1.png").arg(name));
-  return window;
+  return screen->copy(*scenario->frame);
 }
 
-// Waits until a screenshot of the window satisfies `seen`; the last one is saved under `name`
-// either way, so a failure leaves the picture of what the program showed instead.
+void save(const QImage& image, const QString& name) {
+  QDir().mkpath(QStringLiteral(QZX_SCREENSHOT_DIR));
+  image.save(QStringLiteral(QZX_SCREENSHOT_DIR "/windows_%1.png").arg(name));
+}
+
+// Waits until the window shows what `seen` looks for. The last picture is saved as
+// build/screenshots/windows_<name>.png either way, so a failure leaves what the program showed.
 template <class Seen>
 std::optional<QImage> waitForScreen(const QString& name, int timeoutMs, Seen seen) {
   QElapsedTimer clock;
   clock.start();
   while (true) {
-    std::optional<QImage> window = scenario->frame ? scenario->display.screenshot() : std::nullopt;
-    if (window) window = window->copy(*scenario->frame);
-    if (window && seen(*window)) {
-      windowShot(name);
-      return window;
-    }
-    if (clock.elapsed() > timeoutMs) {
-      windowShot(name);
-      return std::nullopt;
+    const std::optional<QImage> shown = window();
+    const bool found = shown && seen(*shown);
+    if (found || clock.elapsed() > timeoutMs) {
+      if (shown) save(*shown, name);
+      return found ? shown : std::nullopt;
     }
     QTest::qWait(250);
   }
@@ -188,7 +186,7 @@ QStringList itemRows(const DecodedTicket& ticket) {
 class WindowsProgram : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    if (!QFileInfo::exists(kProgram) && !qEnvironmentVariableIsSet("QZX_DEV_LINUX")) {
+    if (!QFileInfo::exists(kProgram)) {
       std::printf("SKIPPED: the Windows program was not built (%s is missing; configure with QZX_WINDOWS_SDK)\n",
                   qPrintable(kProgram));
       std::fflush(stdout);
@@ -203,7 +201,6 @@ class WindowsProgram : public ::testing::Test {
     for (const char* tool : {"wine", "wineserver", "Xvfb", "xdotool", "import", "redis-cli"})
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
         return QString::fromLatin1(tool) + QStringLiteral(" is not installed (bash scripts/setup installs it)");
-    if (qEnvironmentVariableIsSet("QZX_DEV_LINUX")) return startLinux(s);
     const CommandResult prefix =
         runCommand(QStringLiteral("bash"), {QStringLiteral(QZX_RUN_UNDER_WINE), QStringLiteral("prefix"), kWinePrefix},
                    QProcessEnvironment::systemEnvironment(), 240000);
@@ -237,35 +234,10 @@ class WindowsProgram : public ::testing::Test {
     return QString();
   }
 
-  // DEVELOPMENT ONLY: the Linux program on the same display.
-  static QString startLinux(Scenario& s) {
-    if (!s.display.isRunning()) return QStringLiteral("Xvfb did not start");
-    s.settingsFolder = s.scratch.filePath(QStringLiteral("settings"));
-    s.pluginTrace = s.scratch.filePath(QStringLiteral("plugins.txt"));
-    QStringList printers;
-    for (const FakePrinter* p : {&s.hot, &s.cold, &s.bar, &s.grill})
-      printers << QStringLiteral("%1:%2").arg(p->host()).arg(p->port());
-    s.demo = std::make_unique<DemoServer>(
-        s.settingsFolder, QStringList{QStringLiteral("--kitchen-printers"), printers.join(QLatin1Char(',')),
-                                      QStringLiteral("--kitchen-tickets"), QStringLiteral("--manager"),
-                                      QStringLiteral("--order-from-stdin")});
-    if (!s.demo->waitReady()) return QStringLiteral("the demo POS server did not start:\n") + s.demo->output();
-    QProcessEnvironment environment = s.display.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QZX_SETTINGS_DIR"), s.settingsFolder);
-    environment.insert(QStringLiteral("QZX_PLUGIN_TRACE"), s.pluginTrace);
-    s.program.setProcessEnvironment(environment);
-    s.program.setProcessChannelMode(QProcess::MergedChannels);
-    s.program.start(QStringLiteral(QZX_BINARY_DIR "/bin/kestrow_qzx"), {});
-    if (!s.program.waitForStarted(10000)) return QStringLiteral("did not start");
-    return QString();
-  }
-
   static void TearDownTestSuite() {
     Scenario& s = *scenario;
     if (s.program.state() != QProcess::NotRunning) {
       runCommand(QStringLiteral("wineserver"), {QStringLiteral("-k")}, wineEnvironment(s.display));
-      if (qEnvironmentVariableIsSet("QZX_DEV_LINUX")) s.program.kill();
       s.program.waitForFinished(15000);
     }
     runCommand(QStringLiteral("wineserver"), {QStringLiteral("-w")}, wineEnvironment(s.display), 15000);
@@ -279,15 +251,23 @@ class WindowsProgram : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(startError.isEmpty()) << startError.toStdString(); }
   void TearDown() override {
-    if (HasFailure()) std::printf("program output so far:\n%s\n", qPrintable(scenario->output()));
+    if (HasFailure()) std::printf("the program's console since the last check:\n%s\n", qPrintable(scenario->newOutput()));
   }
 };
 
 TEST_F(WindowsProgram, OpensItsWindowAtItsPlaceAndDrawsTheLoginScreen) {
   Scenario& s = *scenario;
   // The first start of wine in a prefix takes its time.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (s.frame = s.display.windowFrame(kTitle)).has_value(); }, 90000))
-      << "no window titled \"Kestrow QZX\" appeared";
+  static_cast<void>(QTest::qWaitFor(
+      [&] { return (s.frame = s.display.windowFrame(kTitle)).has_value() || s.program.state() == QProcess::NotRunning; },
+      90000));
+  if (!s.frame) {
+    if (const auto screen = s.display.screenshot()) save(*screen, QStringLiteral("login"));
+    FAIL() << "no window titled \"Kestrow QZX\" appeared; the program "
+           << (s.program.state() == QProcess::NotRunning ? "ended with code " + std::to_string(s.program.exitCode())
+                                                          : std::string("still runs"))
+           << "; the screen is in build/screenshots/windows_login.png";
+  }
   // At 96 DPI (the prefix's own) the origin and size are the program's 10, 10 and 1280 x 720.
   EXPECT_EQ(*s.frame, QRect(10, 10, 1280, 720));
   s.loginScreen = waitForScreen(QStringLiteral("login"), 60000, [](const QImage& w) { return loginButton(w).has_value(); });
@@ -332,7 +312,7 @@ TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
   ASSERT_TRUE(s.display.type(QStringLiteral("bep@senvang.vn")));
   ASSERT_TRUE(s.display.click(password));
   ASSERT_TRUE(s.display.type(QStringLiteral("123456")));
-  windowShot(QStringLiteral("login_typed"));
+  if (const auto typed = window()) save(*typed, QStringLiteral("login_typed"));
   ASSERT_TRUE(s.display.click(origin + button.center()));
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return demoLogSince(logStart).contains(QLatin1String("POST /v1/login -> ")); }, 20000))
