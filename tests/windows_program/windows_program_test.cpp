@@ -122,11 +122,22 @@ std::optional<QImage> waitForScreen(const QString& name, int timeoutMs, Seen see
   }
 }
 
-// The login button: a block of the application's green in the right half of the window (the
-// banner on the left has green text only, the role chooser a green dot).
-std::optional<QRect> loginButton(const QImage& window) {
+// The login form as the screen draws it: the button, a block of the application's green in the
+// right half of the window that does not span it (a title bar would), and the account and password
+// fields, the two grey bands right above it on its middle line.
+struct LoginForm {
+  QRect account;
+  QRect password;
+  QRect button;
+};
+std::optional<LoginForm> loginForm(const QImage& window) {
   const QRect rightHalf(window.width() / 2, 0, window.width() / 2, window.height());
-  return colour_search::band(window, rightHalf, AppColors::primary, 200, 40);
+  const auto button = colour_search::band(window, rightHalf, AppColors::primary, 200, 40);
+  if (!button || button->width() > rightHalf.width() * 3 / 4 || button->height() > 80) return std::nullopt;
+  const QList<QRect> fields =
+      colour_search::bandsAlong(window, button->center().x(), 0, button->top() - 1, AppColors::inputFill, 30);
+  if (fields.size() < 2) return std::nullopt;
+  return LoginForm{fields[fields.size() - 2], fields.last(), *button};
 }
 
 // The title bar of the home shell: a band of the green across the window, wider than anything
@@ -229,7 +240,11 @@ class WindowsProgram : public ::testing::Test {
     s.program.setProcessEnvironment(environment);
     s.program.setWorkingDirectory(kProgramFolder);
     s.program.setProcessChannelMode(QProcess::MergedChannels);
-    s.program.start(QStringLiteral("wine"), {kProgram});
+    // Through wine's start, which waits for the program and ends with its exit code: wine's own
+    // process of the program may be ended by a signal once the program has exited, which hides
+    // the code. "/b" keeps the program's console on ours.
+    s.program.start(QStringLiteral("wine"),
+                    {QStringLiteral("start"), QStringLiteral("/b"), QStringLiteral("/wait"), QStringLiteral("/unix"), kProgram});
     if (!s.program.waitForStarted(10000)) return QStringLiteral("wine did not start");
     return QString();
   }
@@ -270,11 +285,8 @@ TEST_F(WindowsProgram, OpensItsWindowAtItsPlaceAndDrawsTheLoginScreen) {
   }
   // At 96 DPI (the prefix's own) the origin and size are the program's 10, 10 and 1280 x 720.
   EXPECT_EQ(*s.frame, QRect(10, 10, 1280, 720));
-  s.loginScreen = waitForScreen(QStringLiteral("login"), 60000, [](const QImage& w) { return loginButton(w).has_value(); });
-  ASSERT_TRUE(s.loginScreen) << "no login button in the window: see build/screenshots/windows_login.png";
-  const QRect button = *loginButton(*s.loginScreen);
-  EXPECT_GE(button.width(), 300);
-  EXPECT_LE(button.height(), 80);
+  s.loginScreen = waitForScreen(QStringLiteral("login"), 60000, [](const QImage& w) { return loginForm(w).has_value(); });
+  ASSERT_TRUE(s.loginScreen) << "no login form in the window: see build/screenshots/windows_login.png";
 }
 
 TEST_F(WindowsProgram, RegistersItsSevenPluginsInTheirOrder) {
@@ -298,22 +310,16 @@ TEST_F(WindowsProgram, RegistersItsSevenPluginsInTheirOrder) {
 TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
   Scenario& s = *scenario;
   ASSERT_TRUE(s.loginScreen && s.frame);
-  // The two fields are the grey bands above the button, on its middle line.
-  const QRect button = *loginButton(*s.loginScreen);
-  const QList<QRect> fields =
-      colour_search::bandsAlong(*s.loginScreen, button.center().x(), 0, button.top() - 1, AppColors::inputFill, 30);
-  ASSERT_GE(fields.size(), 2) << "the account and password fields were not found above the button";
+  const LoginForm form = *loginForm(*s.loginScreen);
   const QPoint origin = s.frame->topLeft();
-  const QPoint account = origin + fields[fields.size() - 2].center();
-  const QPoint password = origin + fields.last().center();
 
   const qsizetype logStart = s.demo->output().size();
-  ASSERT_TRUE(s.display.click(account));
+  ASSERT_TRUE(s.display.click(origin + form.account.center()));
   ASSERT_TRUE(s.display.type(QStringLiteral("bep@senvang.vn")));
-  ASSERT_TRUE(s.display.click(password));
+  ASSERT_TRUE(s.display.click(origin + form.password.center()));
   ASSERT_TRUE(s.display.type(QStringLiteral("123456")));
   if (const auto typed = window()) save(*typed, QStringLiteral("login_typed"));
-  ASSERT_TRUE(s.display.click(origin + button.center()));
+  ASSERT_TRUE(s.display.click(origin + form.button.center()));
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return demoLogSince(logStart).contains(QLatin1String("POST /v1/login -> ")); }, 20000))
       << "no login reached the demo:\n" << demoLogSince(logStart).toStdString();
