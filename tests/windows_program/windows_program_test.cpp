@@ -149,16 +149,23 @@ std::optional<QRect> homeTitleBar(const QImage& window) {
 // Lines of the demo's log after `from` (an offset into its output).
 QString demoLogSince(qsizetype from) { return scenario->demo->output().mid(from); }
 
-// Waits until the demo's log has been quiet for a while: what one action set off has ended.
-bool demoSettled(int quietMs = 1500, int timeoutMs = 30000) {
+// Waits until the demo's log and the printers have been quiet for a while: what one action set
+// off has ended (a printer check shows only at the printers).
+bool settled(int quietMs = 1000, int timeoutMs = 30000) {
+  const auto snapshot = [] {
+    qsizetype n = scenario->demo->output().size();
+    for (const FakePrinter* p : {&scenario->hot, &scenario->cold, &scenario->bar, &scenario->grill})
+      n += p->connectionCount() * 100000 + p->bytes().size();
+    return n;
+  };
   QElapsedTimer total;
   total.start();
   QElapsedTimer quiet;
   quiet.start();
-  qsizetype seen = scenario->demo->output().size();
+  qsizetype seen = snapshot();
   while (total.elapsed() < timeoutMs) {
     QTest::qWait(100);
-    const qsizetype now = scenario->demo->output().size();
+    const qsizetype now = snapshot();
     if (now != seen) {
       seen = now;
       quiet.restart();
@@ -212,11 +219,14 @@ class WindowsProgram : public ::testing::Test {
     for (const char* tool : {"wine", "wineserver", "Xvfb", "xdotool", "import", "redis-cli"})
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
         return QString::fromLatin1(tool) + QStringLiteral(" is not installed (bash scripts/setup installs it)");
-    const CommandResult prefix =
-        runCommand(QStringLiteral("bash"), {QStringLiteral(QZX_RUN_UNDER_WINE), QStringLiteral("prefix"), kWinePrefix},
-                   QProcessEnvironment::systemEnvironment(), 240000);
-    if (!prefix.ok()) return QStringLiteral("the wine prefix could not be made");
     if (!s.display.isRunning()) return QStringLiteral("Xvfb did not start");
+    // Made on this display: another test's xvfb-run may be picking a display number just now.
+    QProcessEnvironment prefixEnvironment = QProcessEnvironment::systemEnvironment();
+    prefixEnvironment.insert(QStringLiteral("QZX_WINE_DISPLAY"), s.display.name());
+    const CommandResult prefix = runCommand(
+        QStringLiteral("bash"), {QStringLiteral(QZX_RUN_UNDER_WINE), QStringLiteral("prefix"), kWinePrefix},
+        prefixEnvironment, 240000);
+    if (!prefix.ok()) return QStringLiteral("the wine prefix could not be made");
     const QString home = wineUserFolder();
     if (home.isEmpty()) return QStringLiteral("the wine prefix has no user folder");
     // A fresh installation: no settings left from an earlier run in this prefix.
@@ -251,10 +261,10 @@ class WindowsProgram : public ::testing::Test {
 
   static void TearDownTestSuite() {
     Scenario& s = *scenario;
-    if (s.program.state() != QProcess::NotRunning) {
-      runCommand(QStringLiteral("wineserver"), {QStringLiteral("-k")}, wineEnvironment(s.display));
-      s.program.waitForFinished(15000);
-    }
+    // Wine's own processes of the prefix end at once rather than after their idle wait, so the
+    // display can go.
+    runCommand(QStringLiteral("wineserver"), {QStringLiteral("-k")}, wineEnvironment(s.display));
+    s.program.waitForFinished(15000);
     runCommand(QStringLiteral("wineserver"), {QStringLiteral("-w")}, wineEnvironment(s.display), 15000);
     if (s.demo) {
       EXPECT_EQ(s.demo->stop(), 0);
@@ -365,7 +375,7 @@ TEST_F(WindowsProgram, FollowsTheChannelAndReloadsOnANotice) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return subscribers(s.demo->redisPort) == 1; }, 20000))
       << "the program never subscribed to item-channel";
   // The dishes waiting at login are printed and reloaded first; then nothing moves until told.
-  ASSERT_TRUE(demoSettled());
+  ASSERT_TRUE(settled());
   const qsizetype from = s.demo->output().size();
   const CommandResult published = runCommand(
       QStringLiteral("redis-cli"),
@@ -380,7 +390,7 @@ TEST_F(WindowsProgram, FollowsTheChannelAndReloadsOnANotice) {
 
 TEST_F(WindowsProgram, PrintsTheNewDishesOnTheirKitchenPrinters) {
   Scenario& s = *scenario;
-  ASSERT_TRUE(demoSettled());
+  ASSERT_TRUE(settled());
   const int hotBefore = s.hot.connectionCount();
   const int coldBefore = s.cold.connectionCount();
   const int othersBefore = s.bar.connectionCount() + s.grill.connectionCount();

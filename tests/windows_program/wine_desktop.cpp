@@ -27,7 +27,12 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   server_.setStandardErrorFile(QProcess::nullDevice());
   server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                          QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                         // Without it the server resets whenever its last client
+                                         // leaves, and a client that connects meanwhile is refused:
+                                         // wine's first window, while only short-lived xdotool calls
+                                         // come and go.
+                                         QStringLiteral("-noreset")});
   if (!server_.waitForStarted(5000)) return;
   // The number arrives once the server accepts clients.
   QByteArray said;
