@@ -10,11 +10,12 @@ std::optional<bool> darkTitleBarFor(std::optional<std::uint32_t> appsUseLightThe
 }
 
 PluginTrace::PluginTrace() {
+  // Binary, so that the lines end alike on every system.
 #ifdef _WIN32
   // The wide forms, so that a path outside the system's code page works too.
-  if (const wchar_t* path = _wgetenv(L"QZX_PLUGIN_TRACE"); path && *path) file_ = _wfopen(path, L"w");
+  if (const wchar_t* path = _wgetenv(L"QZX_PLUGIN_TRACE"); path && *path) file_ = _wfopen(path, L"wb");
 #else
-  if (const char* path = std::getenv("QZX_PLUGIN_TRACE"); path && *path) file_ = std::fopen(path, "w");
+  if (const char* path = std::getenv("QZX_PLUGIN_TRACE"); path && *path) file_ = std::fopen(path, "wb");
 #endif
 }
 

@@ -1,14 +1,14 @@
 #include "utils/app_printer/devtools_pipe.h"
 #include "utils/app_printer/html_to_image.h"
 
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <qcoro/qcorotask.h>
 
 using namespace qzx;
 
@@ -84,6 +84,13 @@ TEST(DevToolsPipe, AnswersAreCutAtTheirNulHoweverTheyArriveAndTheBrowsersExitClo
   ASSERT_TRUE(QTest::qWaitFor([&] { return browser.closed; }, 5000)) << "the pipe ends with the browser";
   EXPECT_EQ(browser.answers, (QList<QByteArray>{"a", "b", "cd"})) << "an answer without its NUL is none";
   EXPECT_FALSE(browser.pipe.isOpen());
+}
+
+TEST(DevToolsPipe, WhatTheBrowserWroteJustBeforeItEndedIsRead) {
+  // Both of its ends close at once: the answers are read before the pipe counts as closed.
+  ScriptedBrowser browser(QStringLiteral(R"(printf 'last\0' >&4)"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.closed; }, 5000));
+  EXPECT_EQ(browser.answers, (QList<QByteArray>{"last"}));
 }
 
 TEST(DevToolsPipe, ClosingOurEndEndsTheBrowsersCommands) {

@@ -4,9 +4,9 @@
 
 #include "features/theme/app_icons.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 using namespace qzx;
 
@@ -57,7 +57,7 @@ TEST(AppIcons, FillsStrokesCapsAndOpacityFollowTheShapes) {
   struct Probe {
     const char* what;
     AppIcon glyph;
-    QPoint at;  // in pixels of the 48-pixel icon
+    QPoint at;        // in pixels of the 48-pixel icon
     QColor expected;  // invalid: nothing drawn there
   };
   const Probe probes[] = {

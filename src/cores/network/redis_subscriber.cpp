@@ -41,7 +41,8 @@ redisReplyObjectFunctions kReplyFunctions = {
     .createString = [](const redisReadTask* task, char* text, size_t length) {
       return newReply(task, task->type, QByteArray(text, static_cast<qsizetype>(length)));
     },
-    .createArray = [](const redisReadTask* task, int) { return newReply(task, REDIS_REPLY_ARRAY); },
+    // The element count is an int in hiredis 0.14 and a size_t from 1.0 on.
+    .createArray = [](const redisReadTask* task, auto) { return newReply(task, REDIS_REPLY_ARRAY); },
     .createInteger = [](const redisReadTask* task, long long value) {
       return newReply(task, REDIS_REPLY_INTEGER, QByteArray::number(static_cast<qint64>(value)));
     },

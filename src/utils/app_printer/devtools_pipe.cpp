@@ -29,15 +29,18 @@ DevToolsPipe::~DevToolsPipe() {
 void DevToolsPipe::adopt(QLocalSocket* commands, QLocalSocket* answers) {
   commands_ = commands;
   answers_ = answers;
-  for (QLocalSocket* socket : {commands, answers}) {
-    socket->setParent(this);
-    connect(socket, &QLocalSocket::disconnected, this, [this] {
-      if (closed_) return;
-      close();
-      emit closed();
-    });
-  }
+  commands->setParent(this);
+  answers->setParent(this);
   connect(answers, &QLocalSocket::readyRead, this, &DevToolsPipe::readAnswers);
+  // The browser has gone when its answers end (its commands end with them, maybe first): what
+  // it wrote before is read first.
+  connect(answers, &QLocalSocket::disconnected, this, [this] {
+    if (closed_) return;
+    readAnswers();
+    if (closed_) return;
+    close();
+    emit closed();
+  });
 }
 
 #ifndef Q_OS_WIN
@@ -154,8 +157,7 @@ bool DevToolsPipe::isOpen() const {
 
 void DevToolsPipe::send(const QByteArray& json) {
   if (!isOpen()) return;
-  commands_->write(json);
-  commands_->write("\0", 1);
+  commands_->write(json + '\0');  // one write: the browser may act on a message as it arrives
 }
 
 void DevToolsPipe::flush() {

@@ -239,7 +239,7 @@ QCoro::Task<bool> HtmlToImage::startBrowser() {
   if (generation != generation_ || process->state() != QProcess::Running) co_return false;
   // The browser reads its pipe once it is up: its first answer says so.
   const auto version = co_await call(QStringLiteral("Browser.getVersion"), Json::object(), {}, kStartTimeout);
-  co_return version && generation == generation_ && connected();
+  co_return version.has_value() && generation == generation_ && connected();
 }
 
 void HtmlToImage::onMessage(const QByteArray& text) {

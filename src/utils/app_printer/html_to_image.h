@@ -1,8 +1,9 @@
 #pragma once
 
 // Renders an HTML document to PNG bytes in a local headless Chromium, driven over its DevTools
-// protocol on a pipe of its own (no debugging port). One browser for the run, started at first use with a fresh profile folder, reused
-// while it stays connected and started again once it has gone. One page is kept for the
+// protocol on a pipe of its own (no debugging port). One browser for the run, started at first
+// use with a fresh profile folder, reused while it stays connected and started again once it has
+// gone. One page is kept for the
 // documents that follow one another, its document replaced each time: a page that has drawn
 // once draws the next bill in about half the time a new one takes. A document drawn while the
 // kept page is busy gets a page of its own, closed afterwards, and so does one after a failure.
