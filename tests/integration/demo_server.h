@@ -58,6 +58,8 @@ class DemoServer {
     log_ += QString::fromUtf8(process_.readAll());
     return log_;
   }
+  // Its standard input (--order-from-stdin reads order calls from it).
+  void write(const QByteArray& input) { process_.write(input); }
   // Ends it as the run command does, with SIGTERM: its exit code, -1 when it did not end cleanly.
   int stop() {
     process_.terminate();

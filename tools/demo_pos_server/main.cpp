@@ -5,7 +5,8 @@
 //
 //   demo_pos_server [--listen HOST:PORT] [--redis-port PORT] [--printer-host HOST]
 //                   [--printer-port BASE] [--printed DIR] [--no-printers]
-//                   [--new-order-every SECONDS] [--kitchen-tickets] [--manager]
+//                   [--kitchen-printers HOST:PORT,...] [--new-order-every SECONDS]
+//                   [--order-from-stdin] [--kitchen-tickets] [--manager]
 //                   [--store-api-url SETTINGS_DIR]
 //
 // Account: "bep@senvang.vn", password "123456", role kitchen or bar. See README.md.
@@ -13,6 +14,7 @@
 #include "demo_pos.h"
 #include "demo_redis.h"
 
+#include "cores/network/http_call_recorder.h"
 #include "cores/storage/local_storage.h"
 #include "models/record/date_time.h"
 #include "support/fake_pos_server.h"
@@ -20,6 +22,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -30,6 +33,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace qzx {
 
@@ -60,6 +64,61 @@ bool splitHostPort(const QString& text, QHostAddress& address, quint16& port) {
   port = colon > 0 ? text.mid(colon + 1).toUShort(&ok) : 0;
   address = QHostAddress(colon > 0 ? text.left(colon) : QString());
   return ok && !address.isNull();
+}
+
+// "HOST:PORT,HOST:PORT,..." for the kitchen locations in their order; false when malformed or
+// when it names more printers than there are locations.
+bool setKitchenPrinters(const QString& text, DemoData::PrinterSetup& setup) {
+  const QStringList entries = text.split(QLatin1Char(','));
+  if (entries.size() > DemoData::kLocationIds.size()) return false;
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    QHostAddress address;
+    quint16 port = 0;
+    if (!splitHostPort(entries[i].trimmed(), address, port)) return false;
+    setup.kitchen.insert(DemoData::kLocationIds[i], {address.toString(), port});
+  }
+  return true;
+}
+
+// Each line of standard input names dishes by id; it becomes an order call of one portion each,
+// announced like any other, so a test decides what the display has to print.
+void placeOrdersFromStdin(QCoreApplication& app, DemoPos& pos, QTextStream& out, QTextStream& err) {
+  auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+  auto pending = std::make_shared<QByteArray>();
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, pending, &pos, &out, &err] {
+    char chunk[512];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) {
+      notifier->setEnabled(false);  // end of input: nothing more to place
+      return;
+    }
+    pending->append(chunk, n);
+    for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+      const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+      pending->remove(0, end + 1);
+      static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+      QList<qint64> dishes;
+      bool ok = !line.isEmpty();
+      for (const QString& word : line.split(separators, Qt::SkipEmptyParts)) {
+        bool number = false;
+        dishes << word.toLongLong(&number);
+        ok = ok && number;
+      }
+      try {
+        if (!ok) throw std::invalid_argument("not a list of dish ids");
+        const QList<qint64> ids = pos.addOrderCallOf(dishes);
+        const Json call = pos.orderTimes({}).back();
+        QStringList lineIds;
+        for (const qint64 id : ids) lineIds << QString::number(id);
+        out << "ordered at " << QString::fromStdString(call["table_order"]["name"].get<std::string>()) << ": lines "
+            << lineIds.join(QLatin1Char(' ')) << "\n";
+      } catch (const std::exception& e) {
+        err << "cannot order \"" << line << "\": " << e.what() << "\n";
+        err.flush();
+      }
+      out.flush();
+    }
+  });
 }
 
 }  // namespace
@@ -96,9 +155,17 @@ int main(int argc, char** argv) {
                                          QStringLiteral("dir"), QStringLiteral("printed"));
   const QCommandLineOption noPrintersOption(QStringLiteral("no-printers"),
                                             QStringLiteral("Start no virtual printers."));
+  const QCommandLineOption kitchenPrintersOption(
+      QStringLiteral("kitchen-printers"),
+      QStringLiteral("Addresses of the kitchen printers, one for each location in order (hot, cold, bar, grill), "
+                     "in place of --printer-host and --printer-port for them."),
+      QStringLiteral("host:port,..."));
   const QCommandLineOption activityOption(QStringLiteral("new-order-every"),
                                           QStringLiteral("Add an order call (or a cancel request) every N seconds."),
                                           QStringLiteral("seconds"), QStringLiteral("0"));
+  const QCommandLineOption stdinOrdersOption(
+      QStringLiteral("order-from-stdin"),
+      QStringLiteral("Place an order call for each line of dish ids read from standard input."));
   const QCommandLineOption ticketsOption(QStringLiteral("kitchen-tickets"),
                                          QStringLiteral("The restaurant prints kitchen tickets (no kitchen page)."));
   const QCommandLineOption managerOption(QStringLiteral("manager"),
@@ -108,7 +175,8 @@ int main(int argc, char** argv) {
                                                       "store in that folder (the QZX_SETTINGS_DIR of the display)."),
                                        QStringLiteral("settings-dir"));
   parser.addOptions({listenOption, redisOption, printerHostOption, printerPortOption, printedOption,
-                     noPrintersOption, activityOption, ticketsOption, managerOption, storeOption});
+                     noPrintersOption, kitchenPrintersOption, activityOption, stdinOrdersOption, ticketsOption,
+                     managerOption, storeOption});
   parser.process(app);
 
   QHostAddress address;
@@ -126,6 +194,13 @@ int main(int argc, char** argv) {
     err << "bad --redis-port, --printer-port, --printer-host or --new-order-every value\n";
     return 2;
   }
+  DemoData::PrinterSetup printerSetup;
+  printerSetup.host = printerHost.toString();
+  printerSetup.basePort = printerBase;
+  if (parser.isSet(kitchenPrintersOption) && !setKitchenPrinters(parser.value(kitchenPrintersOption), printerSetup)) {
+    err << "bad --kitchen-printers value: " << parser.value(kitchenPrintersOption) << "\n";
+    return 2;
+  }
 
   quitOnSignals(app);
 
@@ -134,14 +209,16 @@ int main(int argc, char** argv) {
     redis.start();
 
     DemoPos::Options options;
-    options.printers.host = printerHost.toString();
-    options.printers.basePort = printerBase;
+    options.printers = printerSetup;
     options.login.redisPort = redis.port();
     options.login.qzxStatus = parser.isSet(ticketsOption);
     options.login.manager = parser.isSet(managerOption);
     options.log = [&out](const FakeRequest& request, int status) {
       out << request.method << ' ' << request.path << (request.rawQuery.isEmpty() ? "" : "?") << request.rawQuery
-          << " -> " << status << "\n";
+          << " -> " << status;
+      // The body as sent, the password masked.
+      if (!request.body.isEmpty()) out << ' ' << maskJsonKeys(request.bodyText(), {"password"});
+      out << "\n";
       out.flush();
     };
     DemoPos pos(options, [&redis, &out](const QString& text) {
@@ -191,6 +268,8 @@ int main(int argc, char** argv) {
       LocalStorage::setApiUrl(server.baseUrl());
       out << "stored " << server.baseUrl() << " in " << LocalStorage::filePath() << "\n";
     }
+
+    if (parser.isSet(stdinOrdersOption)) placeOrdersFromStdin(app, pos, out, err);
 
     QTimer activity;
     if (activitySeconds > 0) {
