@@ -140,10 +140,15 @@ std::optional<LoginForm> loginForm(const QImage& window) {
   return LoginForm{fields[fields.size() - 2], fields.last(), *button};
 }
 
-// The title bar of the home shell: a band of the green across the window, wider than anything
-// green on the login screen, under the title and a notice that may lie over its right end.
-std::optional<QRect> homeTitleBar(const QImage& window) {
-  return colour_search::band(window, window.rect(), AppColors::primary, window.width() * 3 / 8, 40);
+// The home shell with the order calls drawn: its title bar, a band of the green across the window
+// (wider than anything green on the login screen, under the title and a notice that may lie over
+// its right end), and below it the white cards of the calls on the grey page (the page is all grey
+// while it loads).
+bool homeShellWithOrders(const QImage& window) {
+  const auto bar = colour_search::band(window, window.rect(), AppColors::primary, window.width() * 3 / 8, 40);
+  if (!bar) return false;
+  const QRect below(0, bar->bottom() + 1, window.width(), window.height() - bar->bottom() - 1);
+  return colour_search::band(window, below, 0xFFFFFFFF, window.width() / 4, 100).has_value();
 }
 
 // Lines of the demo's log after `from` (an offset into its output).
@@ -348,8 +353,8 @@ TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
       20000))
       << "after the login the order calls and the main printers are loaded:\n" << demoLogSince(logStart).toStdString();
 
-  const auto home = waitForScreen(QStringLiteral("home"), 20000, [](const QImage& w) { return homeTitleBar(w).has_value(); });
-  EXPECT_TRUE(home) << "no home shell: see build/screenshots/windows_home.png";
+  EXPECT_TRUE(waitForScreen(QStringLiteral("home"), 20000, homeShellWithOrders))
+      << "no home shell with the order calls: see build/screenshots/windows_home.png";
 }
 
 TEST_F(WindowsProgram, KeepsItsSettingsInTheUsersRoamingApplicationData) {
