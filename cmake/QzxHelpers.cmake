@@ -1,12 +1,13 @@
 # One precompiled header for every C++ target of the build: the Qt, JSON and coroutine headers
-# that most sources include. It is compiled once (qzx_pch) and reused by the other targets, which
-# compile with the same flags (GCC refuses a PCH made with other code-generation options).
+# that most sources include (JSON through models/record/json.h, which turns nlohmann's checks on).
+# It is compiled once (qzx_pch) and reused by the other targets, which compile with the same
+# flags (GCC refuses a PCH made with other code-generation options).
 set(QZX_PCH_HEADERS
   <algorithm> <functional> <memory> <optional> <utility> <vector>
   <QByteArray> <QHash> <QList> <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer>
   <QVariant>
   <QColor> <QPainter> <QWidget>
-  <nlohmann/json.hpp>
+  ${CMAKE_SOURCE_DIR}/src/models/record/json.h
   <qcoro/qcorotask.h>
 )
 

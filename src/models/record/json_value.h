@@ -3,8 +3,9 @@
 // JSON as the server and the settings store speak it: key order kept (writers and request
 // bodies have a fixed order), 2 told from 2.0, 64-bit integers.
 
+#include "models/record/json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <stdexcept>
