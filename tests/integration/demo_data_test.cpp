@@ -7,14 +7,19 @@
 
 #include "models/record/json_value.h"
 
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace qzx;
 
@@ -47,14 +52,21 @@ class DemoDataTest : public ::testing::Test {
 
   Answer call(const QString& method, const QString& path, const std::optional<Json>& body = std::nullopt,
               bool signedIn = true) {
+    return send(method, path, QByteArray::fromStdString(body.value_or(Json::object()).dump()), signedIn);
+  }
+  // The body as these bytes, JSON or not.
+  Answer send(const QString& method, const QString& path, const QByteArray& body, bool signedIn = true) {
     QNetworkRequest request(QUrl(demo->address + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     if (signedIn) request.setRawHeader("Authorization", "Bearer demo-token-sen-vang");
     request.setRawHeader("x-status-order", "2");
-    QNetworkReply* reply = method == QLatin1String("GET")
-                               ? network.get(request)
-                               : network.post(request, QByteArray::fromStdString(body.value_or(Json::object()).dump()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    QNetworkReply* reply = method == QLatin1String("GET") ? network.get(request) : network.post(request, body);
+    // Waits for the answer itself, not in polling steps: the broken-body table makes hundreds of calls.
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    EXPECT_TRUE(reply->isFinished());
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
@@ -113,7 +125,7 @@ TEST_F(DemoDataTest, AcceptsItsOneAccountAndWantsItsTokenEverywhereElse) {
       {"wrong password", Json{{"email", "bep@senvang.vn"}, {"password", "12345"}, {"role", 8}}, 401},
       {"other account", Json{{"email", "thu@senvang.vn"}, {"password", "123456"}, {"role", 8}}, 401},
       {"other role", Json{{"email", "bep@senvang.vn"}, {"password", "123456"}, {"role", 7}}, 401},
-      {"password as a number", Json{{"email", "bep@senvang.vn"}, {"password", 123456}, {"role", 8}}, 401},
+      {"password as a number", Json{{"email", "bep@senvang.vn"}, {"password", 123456}, {"role", 8}}, 422},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,6 +265,107 @@ TEST_F(DemoDataTest, SoldOutChangesAndKitchenDoneCancelsStick) {
   nextMessage();
   EXPECT_EQ(cooked(101), stock - 1);
   EXPECT_EQ(call(QStringLiteral("POST"), QStringLiteral("/v1/cancel-kitchen-done"), Json{{"ids", {9001}}}).status, 404);
+}
+
+// Each value inside a good body left out (a member), null, emptied (an object), and in turn of
+// each other JSON type.
+std::vector<std::pair<std::string, Json>> brokenForms(const Json& good) {
+  const auto kind = [](const Json& v) { return v.is_number_integer() ? Json::value_t::number_integer : v.type(); };
+  const Json others[] = {7, 7.5, "7", true, Json::array(), Json::object()};
+  std::vector<Json::json_pointer> places;
+  const std::function<void(const Json&, const Json::json_pointer&)> collect = [&](const Json& v,
+                                                                                  const Json::json_pointer& at) {
+    if (v.is_object())
+      for (const auto& [key, member] : v.items()) collect(member, at / key);
+    if (v.is_array())
+      for (std::size_t i = 0; i < v.size(); ++i) collect(v[i], at / i);
+    if (!at.empty()) places.push_back(at);
+  };
+  collect(good, Json::json_pointer());
+  std::vector<std::pair<std::string, Json>> out;
+  for (const auto& at : places) {
+    const Json& value = good[at];
+    if (good[at.parent_pointer()].is_object()) {
+      Json body = good;
+      body[at.parent_pointer()].erase(at.back());
+      out.emplace_back(at.to_string() + " left out", body);
+    }
+    Json body = good;
+    body[at] = nullptr;
+    out.emplace_back(at.to_string() + " null", body);
+    if (value.is_object()) {
+      body[at] = Json::object();
+      out.emplace_back(at.to_string() + " emptied", body);
+    }
+    for (const Json& other : others) {
+      if (kind(other) == kind(value)) continue;
+      body[at] = other;
+      out.emplace_back(at.to_string() + " as " + other.dump(), body);
+    }
+  }
+  return out;
+}
+
+// Every request body the display sends, broken in every place, and bodies that are not JSON
+// objects: each is answered with a status, a refused one changes nothing of the data set, and
+// the server still takes the good body and its account afterwards.
+TEST_F(DemoDataTest, BrokenBodiesAreRefusedAndChangeNothing) {
+  struct Endpoint {
+    const char* path;
+    Json good;
+    // Forms still accepted (optional members), with their status; every other form gets 422.
+    std::map<std::string, int> accepted;
+  };
+  const Endpoint endpoints[] = {
+      {"/v1/login", Json{{"email", "bep@senvang.vn"}, {"password", "123456"}, {"role", 8}}, {}},
+      {"/v1/update-status-item",
+       Json{{"line_item_ids", {{"7004", "[]"}}},
+            {"status", 6},
+            {"kitchens", Json::array({{{"menu_item_id", 307}, {"quantity", 3}}})},
+            {"location_id", 2}},
+       {{"/location_id left out", 200},
+        {"/location_id null", 200},
+        {"/kitchens left out", 200},
+        {"/kitchens null", 200},
+        {"/line_item_ids emptied", 404},
+        {"/line_item_ids/7004 left out", 404}}},
+      {"/v1/confirm-cancel-line-item", Json{{"cancel_line_item_id", 7011}, {"confirm", true}}, {}},
+      {"/v1/cancel-kitchen-done", Json{{"ids", {9001}}}, {}},
+      {"/v1/update-out-of-stock", Json{{"product_ids", {101}}, {"status", true}}, {}},
+  };
+  const QByteArray notObjects[] = {"", "{", "{\"status\": 6", "nonsense", "null", "[]", "[{}]", "1", "\"text\""};
+  // What the display can see of the data set.
+  const auto dataSet = [&] {
+    return std::pair(call(QStringLiteral("GET"), QStringLiteral("/v1/order-time?restaurant_id=27")).body,
+                     call(QStringLiteral("GET"), QStringLiteral("/v1/make-menu-search")).body);
+  };
+  auto seen = dataSet();
+
+  for (const Endpoint& e : endpoints) {
+    const QString path = QString::fromLatin1(e.path);
+    const bool signedIn = path != QLatin1String("/v1/login");
+    std::vector<std::tuple<std::string, QByteArray, int>> cases;
+    for (const auto& [what, body] : brokenForms(e.good)) {
+      const auto it = e.accepted.find(what);
+      cases.emplace_back(what, QByteArray::fromStdString(body.dump()), it == e.accepted.end() ? 422 : it->second);
+    }
+    for (const QByteArray& text : notObjects) cases.emplace_back("body " + text.toStdString(), text, 422);
+    for (const auto& [what, body, status] : cases) {
+      SCOPED_TRACE(std::string(e.path) + " " + what);
+      const Answer answer = send(QStringLiteral("POST"), path, body, signedIn);
+      ASSERT_NE(answer.status, 0) << "no answer: the server ended\n" << demo->output().toStdString();
+      EXPECT_EQ(answer.status, status) << answer.body.dump();
+      const auto now = dataSet();
+      if (status == 422) {
+        EXPECT_TRUE(answer.body.contains("message")) << answer.body.dump();
+        EXPECT_EQ(now, seen) << "a refused request changed the data set";
+      }
+      seen = now;
+    }
+    EXPECT_EQ(call(QStringLiteral("POST"), path, e.good, signedIn).status, 200) << e.path << " with its good body";
+    seen = dataSet();
+  }
+  EXPECT_EQ(call(QStringLiteral("POST"), QStringLiteral("/v1/login"), endpoints[0].good, false).status, 200);
 }
 
 class DemoActivityTest : public DemoDataTest {

@@ -21,18 +21,69 @@ FakeAnswer ok(const Json& data) {
   return FakeAnswer::json(Json{{"status", 200}, {"message", "Thành công"}, {"data", data}});
 }
 
-// A request body as a JSON object, or nothing when it is not one.
-std::optional<Json> bodyObject(const FakeRequest& request) {
-  try {
-    Json body = request.json();
-    if (body.is_object()) return body;
-  } catch (...) {
+FakeAnswer invalid() { return message(422, "Dữ liệu không hợp lệ"); }
+
+// A request body, or an entry of one, read member by member. A body is outside input: each read
+// gives the member only when the value is an object holding it with the type asked for, so no
+// read goes past an object's end and no type error leaves a handler. Text that is not JSON reads
+// as a value without members.
+class Body {
+ public:
+  explicit Body(const FakeRequest& request) {
+    try {
+      value_ = request.json();
+    } catch (const std::exception&) {
+    }
   }
-  return std::nullopt;
-}
+  explicit Body(const Json& value) : value_(value) {}
+
+  std::optional<qint64> integer(const char* key) const {
+    const Json* m = member(key, &Json::is_number_integer);
+    return m ? std::optional(m->get<qint64>()) : std::nullopt;
+  }
+  std::optional<bool> boolean(const char* key) const {
+    const Json* m = member(key, &Json::is_boolean);
+    return m ? std::optional(m->get<bool>()) : std::nullopt;
+  }
+  const std::string* text(const char* key) const {
+    const Json* m = member(key, &Json::is_string);
+    return m ? m->get_ptr<const std::string*>() : nullptr;
+  }
+  const Json* array(const char* key) const { return member(key, &Json::is_array); }
+  const Json* object(const char* key) const { return member(key, &Json::is_object); }
+  // A member the body may leave out: there is none, or it is null.
+  bool absent(const char* key) const {
+    const Json* m = find(key);
+    return !m || m->is_null();
+  }
+
+ private:
+  const Json* find(const char* key) const {
+    if (!value_.is_object()) return nullptr;
+    const auto it = value_.find(key);
+    return it != value_.end() ? &*it : nullptr;
+  }
+  const Json* member(const char* key, bool (Json::*is)() const noexcept) const {
+    const Json* m = find(key);
+    return m && (m->*is)() ? m : nullptr;
+  }
+
+  Json value_;
+};
 
 qint64 intOf(const Json& value, qint64 fallback = 0) {
   return value.is_number_integer() ? value.get<qint64>() : fallback;
+}
+
+// The integers of a list, or nothing when an entry is something else.
+std::optional<QList<qint64>> integers(const Json* list) {
+  if (!list) return std::nullopt;
+  QList<qint64> out;
+  for (const auto& entry : *list) {
+    if (!entry.is_number_integer()) return std::nullopt;
+    out << entry.get<qint64>();
+  }
+  return out;
 }
 
 qint64 left(const Json& line) { return intOf(line["quantity"]) - intOf(line["quantity_cancel"]); }
@@ -83,10 +134,18 @@ void DemoPos::serve(FakePosServer& server) {
                                             bool signedIn = true) {
     server.setHandler(QString::fromLatin1(method), QString::fromLatin1(path),
                       [handler = std::move(handler), token, signedIn, this](const FakeRequest& request) {
-                        FakeAnswer answer = signedIn && request.header("Authorization").value_or(QString()) !=
-                                                            QStringLiteral("Bearer ") + token
-                                                ? message(401, "Unauthenticated.")
-                                                : handler(request);
+                        FakeAnswer answer = message(500, "Lỗi máy chủ");
+                        // A handler that throws fails its request, not the server.
+                        try {
+                          answer = signedIn && request.header("Authorization").value_or(QString()) !=
+                                                   QStringLiteral("Bearer ") + token
+                                       ? message(401, "Unauthenticated.")
+                                       : handler(request);
+                        } catch (const std::exception& e) {
+                          qWarning("%s %s failed: %s", qPrintable(request.method), qPrintable(request.path), e.what());
+                        } catch (...) {
+                          qWarning("%s %s failed", qPrintable(request.method), qPrintable(request.path));
+                        }
                         if (options_.alter) options_.alter(request, answer);
                         if (options_.log) options_.log(request, answer.status);
                         return answer;
@@ -107,13 +166,12 @@ void DemoPos::serve(FakePosServer& server) {
 }
 
 FakeAnswer DemoPos::login(const FakeRequest& request) const {
-  const auto body = bodyObject(request);
-  if (!body) return message(422, "Dữ liệu không hợp lệ");
-  const Json& email = (*body)["email"];
-  const Json& password = (*body)["password"];
-  const qint64 role = intOf((*body)["role"]);
-  if (!email.is_string() || !password.is_string() || email.get<std::string>() != kEmail ||
-      password.get<std::string>() != kPassword || (role != 8 && role != 9))
+  const Body body(request);
+  const std::string* email = body.text("email");
+  const std::string* password = body.text("password");
+  const std::optional<qint64> role = body.integer("role");
+  if (!email || !password || !role) return invalid();
+  if (*email != kEmail || *password != kPassword || (*role != 8 && *role != 9))
     return message(401, "Sai tài khoản hoặc mật khẩu");
   return FakeAnswer::json(DemoData::loginAnswer(options_.login));
 }
@@ -190,25 +248,38 @@ void DemoPos::removeCooked(qint64 dishId, qint64 portions) {
 }
 
 FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
-  const auto body = bodyObject(request);
-  if (!body || !(*body)["line_item_ids"].is_object() || !(*body)["status"].is_number_integer())
-    return message(422, "Dữ liệu không hợp lệ");
-  const qint64 status = (*body)["status"].get<qint64>();
-  if (status < LineStatus::newOrder || status > LineStatus::returned) return message(422, "Trạng thái không hợp lệ");
+  const Body body(request);
+  const Json* ids = body.object("line_item_ids");
+  const std::optional<qint64> status = body.integer("status");
+  const std::optional<qint64> location = body.integer("location_id");
+  const Json* kitchens = body.array("kitchens");
+  if (!ids || !status || (!location && !body.absent("location_id")) || (!kitchens && !body.absent("kitchens")))
+    return invalid();
+  if (*status < LineStatus::newOrder || *status > LineStatus::returned) return message(422, "Trạng thái không hợp lệ");
   std::optional<PrinterModel> printer;
-  if ((*body)["location_id"].is_number_integer()) {
-    const qint64 location = (*body)["location_id"].get<qint64>();
-    if (!DemoData::kLocationIds.contains(location)) return message(422, "Khu vực không tồn tại");
-    printer = DemoData::kitchenPrinter(location, options_.printers);
+  if (location) {
+    if (!DemoData::kLocationIds.contains(*location)) return message(422, "Khu vực không tồn tại");
+    printer = DemoData::kitchenPrinter(*location, options_.printers);
+  }
+  // The portions handed back, each a dish and a quantity.
+  QList<std::pair<qint64, qint64>> handedBack;
+  if (kitchens) {
+    for (const Json& entry : *kitchens) {
+      const Body kitchen(entry);
+      const std::optional<qint64> dish = kitchen.integer("menu_item_id");
+      const std::optional<qint64> quantity = kitchen.integer("quantity");
+      if (!dish || !quantity) return invalid();
+      handedBack.append({*dish, *quantity});
+    }
   }
 
   // The lines named: a plain line by its own id, combo parts by their parent's id and the list.
   QList<Json*> lines;
   QList<Json*> parents;
-  for (const auto& [key, value] : (*body)["line_item_ids"].items()) {
+  for (const auto& [key, value] : ids->items()) {
+    if (!value.is_string()) return invalid();
     const qint64 id = QString::fromStdString(key).toLongLong();
-    const QList<qint64> parts = value.is_string() ? numberList(QString::fromStdString(value.get<std::string>()))
-                                                  : QList<qint64>{};
+    const QList<qint64> parts = numberList(QString::fromStdString(value.get<std::string>()));
     Json* line = findLine(id);
     if (!line) continue;
     if (parts.isEmpty()) {
@@ -222,14 +293,13 @@ FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
   if (lines.isEmpty()) return message(404, "Không tìm thấy món");
 
   for (Json* line : lines) {
-    (*line)["status"] = status;
+    (*line)["status"] = *status;
     if (printer) (*line)["printer"] = Json{{"name", s(printer->name)}, {"ip", s(printer->ip)}, {"port", printer->port}};
     // Cooked portions wait in the kitchen until they are handed back.
-    if (status == LineStatus::cooked) addCooked(intOf((*line)["item_id"]), std::max<qint64>(0, left(*line)));
+    if (*status == LineStatus::cooked) addCooked(intOf((*line)["item_id"]), std::max<qint64>(0, left(*line)));
   }
-  if (status == LineStatus::returned && (*body)["kitchens"].is_array())
-    for (const auto& kitchen : (*body)["kitchens"])
-      removeCooked(intOf(kitchen["menu_item_id"]), intOf(kitchen["quantity"]));
+  if (*status == LineStatus::returned)
+    for (const auto& [dish, quantity] : handedBack) removeCooked(dish, quantity);
   // A combo stands where its least advanced part stands.
   for (Json* parent : parents) {
     qint64 lowest = LineStatus::returned;
@@ -240,16 +310,17 @@ FakeAnswer DemoPos::updateStatus(const FakeRequest& request) {
   static const char* const kTexts[] = {"", "update-status new", "update-status send-kitchen",
                                        "update-status cooking", "update-status finish", "update-status",
                                        "update-status return"};
-  publish_(QString::fromLatin1(kTexts[status]));
+  publish_(QString::fromLatin1(kTexts[*status]));
   return FakeAnswer::json(Json{{"status", 200}, {"message", "Thành công"}, {"data", "Cập nhật thành công"}});
 }
 
 FakeAnswer DemoPos::confirmCancel(const FakeRequest& request) {
-  const auto body = bodyObject(request);
-  if (!body || !(*body)["cancel_line_item_id"].is_number_integer() || !(*body)["confirm"].is_boolean())
-    return message(422, "Dữ liệu không hợp lệ");
-  const qint64 id = (*body)["cancel_line_item_id"].get<qint64>();
-  const bool confirm = (*body)["confirm"].get<bool>();
+  const Body body(request);
+  const std::optional<qint64> cancelId = body.integer("cancel_line_item_id");
+  const std::optional<bool> answer = body.boolean("confirm");
+  if (!cancelId || !answer) return invalid();
+  const qint64 id = *cancelId;
+  const bool confirm = *answer;
   Json* named = findLine(id);
   if (!named) return message(404, "Không tìm thấy yêu cầu huỷ");
 
@@ -302,13 +373,11 @@ FakeAnswer DemoPos::confirmCancel(const FakeRequest& request) {
 }
 
 FakeAnswer DemoPos::cancelKitchenDone(const FakeRequest& request) {
-  const auto body = bodyObject(request);
-  if (!body || !(*body)["ids"].is_array()) return message(422, "Dữ liệu không hợp lệ");
-  QList<qint64> ids;
-  for (const auto& id : (*body)["ids"]) ids << intOf(id, -1);
+  const std::optional<QList<qint64>> ids = integers(Body(request).array("ids"));
+  if (!ids) return invalid();
   const auto before = kitchenDone_.size();
   for (auto it = kitchenDone_.begin(); it != kitchenDone_.end();)
-    it = ids.contains(intOf((*it)["id"])) ? kitchenDone_.erase(it) : it + 1;
+    it = ids->contains(intOf((*it)["id"])) ? kitchenDone_.erase(it) : it + 1;
   if (kitchenDone_.size() == before) return message(404, "Không tìm thấy món bếp chờ");
   publish_(QStringLiteral("kitchen-done removed"));
   return ok(true);
@@ -339,12 +408,12 @@ FakeAnswer DemoPos::getProducts(const FakeRequest& request) const {
 }
 
 FakeAnswer DemoPos::updateOutOfStock(const FakeRequest& request) {
-  const auto body = bodyObject(request);
-  if (!body || !(*body)["product_ids"].is_array() || !(*body)["status"].is_boolean())
-    return message(422, "Dữ liệu không hợp lệ");
-  const bool soldOut = (*body)["status"].get<bool>();
-  for (const auto& id : (*body)["product_ids"])
-    if (outOfStock_.contains(intOf(id, -1))) outOfStock_[intOf(id)] = soldOut;
+  const Body body(request);
+  const std::optional<QList<qint64>> ids = integers(body.array("product_ids"));
+  const std::optional<bool> soldOut = body.boolean("status");
+  if (!ids || !soldOut) return invalid();
+  for (const qint64 id : *ids)
+    if (outOfStock_.contains(id)) outOfStock_[id] = *soldOut;
   publish_(QStringLiteral("update-out-of-stock"));
   return FakeAnswer::json(Json{{"status", 200}, {"data", true}});
 }
