@@ -224,12 +224,12 @@ class DashboardPageTest : public WidgetTest {
   // The server moves the lines the update names, as the real one does.
   void applyStatusUpdate(const Json& body) {
     QSet<qint64> ids;
-    for (const auto& [key, value] : body["line_item_ids"].items()) {
+    for (const auto& [key, value] : body.at("line_item_ids").items()) {
       const Json children = rec::parseJson(value.get<std::string>());
       if (children.empty()) ids.insert(std::stoll(key));
       for (const auto& child : children) ids.insert(child.get<qint64>());
     }
-    const qint64 status = body["status"].get<qint64>();
+    const qint64 status = body.at("status").get<qint64>();
     for (auto& call : orders["data"]) {
       for (auto& line : call["line_items"]) {
         if (ids.contains(line["id"].get<qint64>())) line["status"] = status;

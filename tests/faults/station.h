@@ -293,8 +293,8 @@ class Station {
     Audit a;
     for (const auto& r : pos->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"))) {
       const Json body = Json::parse(r.body.toStdString(), nullptr, false);
-      if (!body.is_object() || body["status"] != 4) continue;
-      for (const auto& [key, parts] : body["line_item_ids"].items()) {
+      if (!body.is_object() || body.value("status", Json()) != 4 || !body.contains("line_item_ids")) continue;
+      for (const auto& [key, parts] : body.at("line_item_ids").items()) {
         QList<qint64> ids;
         static const QRegularExpression number(QStringLiteral("\\d+"));
         const QString list = parts.is_string() ? QString::fromStdString(parts.get<std::string>()) : QString();
