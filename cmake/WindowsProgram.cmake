@@ -36,10 +36,15 @@ function(qzx_deploy_windows_program)
   foreach(module Core Gui Widgets Network)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::${module}> ${QZX_BIN_DIR})
   endforeach()
-  # platforms/qwindows.dll, styles/, tls/ (the system's own TLS), imageformats/.
-  foreach(plugin QWindowsIntegrationPlugin QWindowsVistaStylePlugin QSchannelBackendPlugin
-                 QGifPlugin QICOPlugin QJpegPlugin)
+  # platforms/qwindows.dll, styles/, tls/ (the system's own TLS), imageformats/. Without the
+  # platform plugin the program cannot start, without the TLS one it cannot reach a server over
+  # HTTPS; the others only improve on what Qt does without them.
+  set(required QWindowsIntegrationPlugin QSchannelBackendPlugin)
+  foreach(plugin ${required} QWindowsVistaStylePlugin QGifPlugin QICOPlugin QJpegPlugin)
     if(NOT TARGET Qt6::${plugin})
+      if(plugin IN_LIST required)
+        message(FATAL_ERROR "Qt has no ${plugin}, which the Windows program needs")
+      endif()
       continue()
     endif()
     get_target_property(type Qt6::${plugin} QT_PLUGIN_TYPE)

@@ -210,6 +210,13 @@ class WindowsProgram : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     if (!QFileInfo::exists(kProgram)) {
+      // A build that makes the program fails without it: a skip would count as passed.
+      if (QZX_WINDOWS_PROGRAM_REQUIRED) {
+        std::printf("FAILED: %s is missing, though this build makes it (QZX_WINDOWS_SDK is set): cmake --build\n",
+                    qPrintable(kProgram));
+        std::fflush(stdout);
+        std::exit(1);
+      }
       std::printf("SKIPPED: the Windows program was not built (%s is missing; configure with QZX_WINDOWS_SDK)\n",
                   qPrintable(kProgram));
       std::fflush(stdout);
