@@ -12,6 +12,7 @@
 #include "support/fake_printer.h"
 #include "utils/app_printer/diacritic_folder.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -199,11 +199,31 @@ QStringList itemRows(const DecodedTicket& ticket) {
   for (const auto& line : ticket.lines) {
     const QStringList cells = line.cells();
     if (cells.isEmpty() || cells.first().isEmpty()) continue;
-    if (cells.first() == QLatin1String("TEN MON")) inItems = true;
-    else if (cells.first().startsWith(QLatin1String("----"))) inItems = false;
-    else if (inItems) rows << cells.join(QLatin1String(" | "));
+    if (cells.first() == QLatin1String("TEN MON"))
+      inItems = true;
+    else if (cells.first().startsWith(QLatin1String("----")))
+      inItems = false;
+    else if (inItems)
+      rows << cells.join(QLatin1String(" | "));
   }
   return rows;
+}
+
+// A notice on the channel, as the server publishes when its data change; the program loads the
+// order calls again.
+void publishNoticeAndWaitForTheReload() {
+  Scenario& s = *scenario;
+  const qsizetype from = s.demo->output().size();
+  const CommandResult published = runCommand(
+      QStringLiteral("redis-cli"),
+      {QStringLiteral("-p"), QString::number(s.demo->redisPort), QStringLiteral("PUBLISH"),
+       QStringLiteral("item-channel"), QStringLiteral(R"({"data":{"data":"test notice","restaurant_id":27}})")},
+      QProcessEnvironment::systemEnvironment());
+  ASSERT_TRUE(published.ok());
+  EXPECT_EQ(published.output.trimmed(), "1") << "one listener, the program";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return demoLogSince(from).contains(QLatin1String("GET /v1/order-time?")); }, 10000))
+      << "the notice brought no reload:\n"
+      << demoLogSince(from).toStdString();
 }
 
 class WindowsProgram : public ::testing::Test {
@@ -235,9 +255,9 @@ class WindowsProgram : public ::testing::Test {
     // Made on this display: another test's xvfb-run may be picking a display number just now.
     QProcessEnvironment prefixEnvironment = QProcessEnvironment::systemEnvironment();
     prefixEnvironment.insert(QStringLiteral("QZX_WINE_DISPLAY"), s.display.name());
-    const CommandResult prefix = runCommand(
-        QStringLiteral("bash"), {QStringLiteral(QZX_RUN_UNDER_WINE), QStringLiteral("prefix"), kWinePrefix},
-        prefixEnvironment, 240000);
+    const CommandResult prefix =
+        runCommand(QStringLiteral("bash"), {QStringLiteral(QZX_RUN_UNDER_WINE), QStringLiteral("prefix"), kWinePrefix},
+                   prefixEnvironment, 240000);
     if (!prefix.ok()) return QStringLiteral("the wine prefix could not be made");
     const QString home = wineUserFolder();
     if (home.isEmpty()) return QStringLiteral("the wine prefix has no user folder");
@@ -265,8 +285,8 @@ class WindowsProgram : public ::testing::Test {
     // Through wine's start, which waits for the program and ends with its exit code: wine's own
     // process of the program may be ended by a signal once the program has exited, which hides
     // the code. "/b" keeps the program's console on ours.
-    s.program.start(QStringLiteral("wine"),
-                    {QStringLiteral("start"), QStringLiteral("/b"), QStringLiteral("/wait"), QStringLiteral("/unix"), kProgram});
+    s.program.start(QStringLiteral("wine"), {QStringLiteral("start"), QStringLiteral("/b"), QStringLiteral("/wait"),
+                                             QStringLiteral("/unix"), kProgram});
     if (!s.program.waitForStarted(10000)) return QStringLiteral("wine did not start");
     return QString();
   }
@@ -288,7 +308,8 @@ class WindowsProgram : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(startError.isEmpty()) << startError.toStdString(); }
   void TearDown() override {
-    if (HasFailure()) std::printf("the program's console since the last check:\n%s\n", qPrintable(scenario->newOutput()));
+    if (HasFailure())
+      std::printf("the program's console since the last check:\n%s\n", qPrintable(scenario->newOutput()));
   }
 };
 
@@ -296,18 +317,21 @@ TEST_F(WindowsProgram, OpensItsWindowAtItsPlaceAndDrawsTheLoginScreen) {
   Scenario& s = *scenario;
   // The first start of wine in a prefix takes its time.
   static_cast<void>(QTest::qWaitFor(
-      [&] { return (s.frame = s.display.windowFrame(kTitle)).has_value() || s.program.state() == QProcess::NotRunning; },
+      [&] {
+        return (s.frame = s.display.windowFrame(kTitle)).has_value() || s.program.state() == QProcess::NotRunning;
+      },
       90000));
   if (!s.frame) {
     if (const auto screen = s.display.screenshot()) save(*screen, QStringLiteral("login"));
     FAIL() << "no window titled \"Kestrow QZX\" appeared; the program "
            << (s.program.state() == QProcess::NotRunning ? "ended with code " + std::to_string(s.program.exitCode())
-                                                          : std::string("still runs"))
+                                                         : std::string("still runs"))
            << "; the screen is in build/screenshots/windows_login.png";
   }
   // At 96 DPI (the prefix's own) the origin and size are the program's 10, 10 and 1280 x 720.
   EXPECT_EQ(*s.frame, QRect(10, 10, 1280, 720));
-  s.loginScreen = waitForScreen(QStringLiteral("login"), 60000, [](const QImage& w) { return loginForm(w).has_value(); });
+  s.loginScreen =
+      waitForScreen(QStringLiteral("login"), 60000, [](const QImage& w) { return loginForm(w).has_value(); });
   ASSERT_TRUE(s.loginScreen) << "no login form in the window: see build/screenshots/windows_login.png";
 }
 
@@ -343,8 +367,10 @@ TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
   if (const auto typed = window()) save(*typed, QStringLiteral("login_typed"));
   ASSERT_TRUE(s.display.click(origin + form.button.center()));
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return demoLogSince(logStart).contains(QLatin1String("POST /v1/login -> ")); }, 20000))
-      << "no login reached the demo:\n" << demoLogSince(logStart).toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return demoLogSince(logStart).contains(QLatin1String("POST /v1/login -> ")); }, 20000))
+      << "no login reached the demo:\n"
+      << demoLogSince(logStart).toStdString();
   const QString log = demoLogSince(logStart);
   // The body as the program sent it (the demo masks the password; only "123456" gets 200).
   const QString loginLine =
@@ -358,7 +384,8 @@ TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
         return orders.match(after).hasMatch() && after.contains(QLatin1String("GET /v1/printer-main -> 200"));
       },
       20000))
-      << "after the login the order calls and the main printers are loaded:\n" << demoLogSince(logStart).toStdString();
+      << "after the login the order calls and the main printers are loaded:\n"
+      << demoLogSince(logStart).toStdString();
 
   EXPECT_TRUE(waitForScreen(QStringLiteral("home"), 20000, homeShellWithOrders))
       << "no home shell with the order calls: see build/screenshots/windows_home.png";
@@ -388,16 +415,7 @@ TEST_F(WindowsProgram, FollowsTheChannelAndReloadsOnANotice) {
       << "the program never subscribed to item-channel";
   // The dishes waiting at login are printed and reloaded first; then nothing moves until told.
   ASSERT_TRUE(settled());
-  const qsizetype from = s.demo->output().size();
-  const CommandResult published = runCommand(
-      QStringLiteral("redis-cli"),
-      {QStringLiteral("-p"), QString::number(s.demo->redisPort), QStringLiteral("PUBLISH"), QStringLiteral("item-channel"),
-       QStringLiteral(R"({"data":{"data":"test notice","restaurant_id":27}})")},
-      QProcessEnvironment::systemEnvironment());
-  ASSERT_TRUE(published.ok());
-  EXPECT_EQ(published.output.trimmed(), "1") << "one listener, the program";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return demoLogSince(from).contains(QLatin1String("GET /v1/order-time?")); }, 10000))
-      << "the notice brought no reload:\n" << demoLogSince(from).toStdString();
+  publishNoticeAndWaitForTheReload();
 }
 
 TEST_F(WindowsProgram, PrintsTheNewDishesOnTheirKitchenPrinters) {
@@ -455,6 +473,67 @@ TEST_F(WindowsProgram, PrintsTheNewDishesOnTheirKitchenPrinters) {
   EXPECT_EQ(body.value(QStringLiteral("status")).toInt(), 4);
   EXPECT_EQ(body.value(QStringLiteral("line_item_ids")).toObject().keys(),
             (QStringList{order.captured(2), order.captured(3)}));
+}
+
+// The full-screen button, the last control at the right end of the home shell's title bar: the
+// green band across the window.
+std::optional<QPoint> fullScreenButton(const QImage& window) {
+  const auto bar = colour_search::band(window, window.rect(), AppColors::primary, window.width() * 3 / 8, 40);
+  if (!bar) return std::nullopt;
+  // The bar's height is 56 units, its right margin 4 and the button 40 wide: its centre stands
+  // 24 units from the bar's end, as far as the bar is high times 24 / 56.
+  return QPoint(bar->right() - bar->height() * 24 / 56, bar->center().y());
+}
+
+TEST_F(WindowsProgram, LooksTheSameAfterFullScreenOnAndOff) {
+  Scenario& s = *scenario;
+  ASSERT_TRUE(s.frame);
+  const QRect normal = *s.frame;
+  const QRect whole(0, 0, s.display.size().width(), s.display.size().height());
+  const auto frameBecomes = [&](const QRect& wanted) {
+    return QTest::qWaitFor([&] { return s.display.windowFrame(kTitle) == wanted; }, 20000);
+  };
+  // The picture of a window that has stopped changing: two screenshots a second apart agree.
+  const auto still = [&](const QRect& frame) -> std::optional<QImage> {
+    std::optional<QImage> last;
+    for (int tries = 0; tries < 20; ++tries) {
+      QTest::qWait(1000);
+      const std::optional<QImage> screen = s.display.screenshot();
+      if (!screen) continue;
+      const QImage now = screen->copy(frame);
+      if (last && *last == now) return now;
+      last = now;
+    }
+    return std::nullopt;
+  };
+  // The minute of an elapsed time may turn during a round: then a later round is taken.
+  bool same = false;
+  for (int round = 0; round < 3 && !same; ++round) {
+    ASSERT_TRUE(settled());
+    const std::optional<QImage> before = still(normal);
+    ASSERT_TRUE(before) << "the window never stood still";
+    save(*before, QStringLiteral("full_screen_before"));
+    const std::optional<QPoint> on = fullScreenButton(*before);
+    ASSERT_TRUE(on) << "no title bar in build/screenshots/windows_full_screen_before.png";
+    ASSERT_TRUE(s.display.click(normal.topLeft() + *on));
+    ASSERT_TRUE(frameBecomes(whole)) << "the window did not fill the screen";
+    // What arrives meanwhile is drawn at the full screen's size: the screen must leave it again.
+    ASSERT_NO_FATAL_FAILURE(publishNoticeAndWaitForTheReload());
+    ASSERT_TRUE(settled());
+    const std::optional<QImage> full = still(whole);
+    ASSERT_TRUE(full);
+    save(*full, QStringLiteral("full_screen_on"));
+    const std::optional<QPoint> off = fullScreenButton(*full);
+    ASSERT_TRUE(off) << "no title bar in build/screenshots/windows_full_screen_on.png";
+    ASSERT_TRUE(s.display.click(*off));
+    ASSERT_TRUE(frameBecomes(normal)) << "the window did not come back to its place";
+    const std::optional<QImage> after = still(normal);
+    ASSERT_TRUE(after);
+    save(*after, QStringLiteral("full_screen_after"));
+    same = *after == *before;
+  }
+  EXPECT_TRUE(same) << "after full screen on and off the window differs from before: compare "
+                       "build/screenshots/windows_full_screen_before.png and windows_full_screen_after.png";
 }
 
 TEST_F(WindowsProgram, EndsWithCodeZeroWhenItsWindowIsClosed) {

@@ -4,8 +4,8 @@
 
 namespace qzx {
 
-CommandResult runCommand(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, int timeoutMs) {
+CommandResult runCommand(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                         int timeoutMs) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -22,17 +22,17 @@ CommandResult runCommand(const QString& program, const QStringList& arguments,
   return result;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+VirtualDisplay::VirtualDisplay(int width, int height) : size_(width, height) {
   server_.setProcessChannelMode(QProcess::SeparateChannels);
   server_.setStandardErrorFile(QProcess::nullDevice());
-  server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                         // Without it the server resets whenever its last client
-                                         // leaves, and a client that connects meanwhile is refused:
-                                         // wine's first window, while only short-lived xdotool calls
-                                         // come and go.
-                                         QStringLiteral("-noreset")});
+  server_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                 // Without it the server resets whenever its last client
+                 // leaves, and a client that connects meanwhile is refused:
+                 // wine's first window, while only short-lived xdotool calls
+                 // come and go.
+                 QStringLiteral("-noreset")});
   if (!server_.waitForStarted(5000)) return;
   // The number arrives once the server accepts clients.
   QByteArray said;
@@ -71,16 +71,17 @@ std::optional<QImage> VirtualDisplay::screenshot() const {
 std::optional<QRect> VirtualDisplay::windowFrame(const QString& title) const {
   const QString exactTitle = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
   const CommandResult found = runCommand(
-      QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), exactTitle},
-      environment());
+      QStringLiteral("xdotool"),
+      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), exactTitle}, environment());
   if (!found.ok()) return std::nullopt;
   // Helper windows of the toolkit may carry the title too: the largest one is the main window.
   std::optional<QRect> largest;
   for (const QByteArray& id : found.output.split('\n')) {
     if (id.trimmed().isEmpty()) continue;
-    const CommandResult geometry = runCommand(
-        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id.trimmed())},
-        environment());
+    const CommandResult geometry =
+        runCommand(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id.trimmed())},
+                   environment());
     if (!geometry.ok()) continue;
     QHash<QString, int> values;
     for (const QByteArray& line : geometry.output.split('\n')) {
@@ -96,15 +97,15 @@ std::optional<QRect> VirtualDisplay::windowFrame(const QString& title) const {
 
 bool VirtualDisplay::click(QPoint at) const {
   return runCommand(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("1")},
+                    {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
                     environment())
       .ok();
 }
 
 bool VirtualDisplay::type(const QString& text) const {
-  return runCommand(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text},
-                    environment())
+  return runCommand(QStringLiteral("xdotool"),
+                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}, environment())
       .ok();
 }
 

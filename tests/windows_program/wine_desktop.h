@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,8 @@ struct CommandResult {
   QByteArray output;
   bool ok() const { return exitCode == 0; }
 };
-CommandResult runCommand(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, int timeoutMs = 20000);
+CommandResult runCommand(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                         int timeoutMs = 20000);
 
 // A display of its own: Xvfb picks a free number itself (-displayfd), so runs beside each other
 // never race for one. No window manager runs on it.
@@ -34,6 +35,7 @@ class VirtualDisplay {
   ~VirtualDisplay();
   bool isRunning() const { return !name_.isEmpty(); }
   QString name() const { return name_; }  // ":3"
+  QSize size() const { return size_; }
   QProcessEnvironment environment() const;
 
   // The whole screen, or none when it cannot be read.
@@ -46,6 +48,7 @@ class VirtualDisplay {
   bool key(const QString& keys) const;
 
  private:
+  QSize size_;
   QProcess server_;
   QString name_;
 };
