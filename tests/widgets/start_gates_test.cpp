@@ -6,6 +6,7 @@
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_page.h"
 #include "features/widgets/filled_button.h"
+#include "features/theme/responsive.h"
 #include "features/widgets/icon_button.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
@@ -158,6 +159,41 @@ TEST_F(StartTest, TextsFollowTheWindowSize) {
     spinTurns();
     EXPECT_EQ(heading->font().pixelSize(), c.pixels);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartTest, SizesSetOnceAreSetAgainOncePerTurnOfAWindowDrag) {
+  LocalStorage::setApiUrl(QStringLiteral("http://10.0.0.4/api"));
+  start();
+  spinTurns(3);
+  auto* box = new QWidget(app.get());
+  int applied = 0;
+  Responsive::follow(box, [&] {
+    ++applied;
+    box->setFixedHeight(Responsive::w(40));
+  });
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(box->height(), 40);
+
+  // Many sizes in one turn: the newest counts, and the follower runs once.
+  for (int width : {1400, 1600, 1800, 1920}) app->resize(width, width * 9 / 16);
+  EXPECT_EQ(applied, 1) << "nothing is laid out before the turn ends";
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  EXPECT_EQ(box->height(), 60);
+
+  // A size that keeps the scale runs nobody; a follower that is gone is not called.
+  app->resize(2400, 1080);
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  delete box;
+  app->resize(1280, 720);
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  EXPECT_DOUBLE_EQ(Responsive::scale(), 1.0);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "features/theme/app_text_style.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,8 +14,51 @@
 namespace qzx {
 
 namespace {
+
 double currentScale = 1.0;
-}
+
+// Its signal carries a change of the scale to every follower, in the order they started.
+class ScaleSignal : public QObject {
+  Q_OBJECT
+ public:
+  static ScaleSignal& instance() {
+    static ScaleSignal signal;
+    return signal;
+  }
+ signals:
+  void changed();
+};
+
+// Takes a window's resizes: the newest size of a turn sets the scale once, at the turn's end.
+class WindowFollower : public QObject {
+ public:
+  explicit WindowFollower(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Resize || pending_) return false;
+    if (!window_->isVisible()) {
+      // Nothing is drawn before the window shows: its first size is taken at once.
+      take();
+      return false;
+    }
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      take();
+    });
+    return false;
+  }
+
+ private:
+  void take() {
+    if (window_ && Responsive::setWindowSize(window_->size())) Responsive::reapply();
+  }
+
+  QPointer<QWidget> window_;
+  bool pending_ = false;
+};
+
+}  // namespace
 
 double Responsive::scale() { return currentScale; }
 
@@ -29,10 +76,24 @@ int Responsive::sp(double units) { return std::max(1, int(std::lround(units * cu
 
 int Responsive::w(double units) { return int(std::lround(units * currentScale)); }
 
-void Responsive::reapply(QWidget* root) {
-  if (!root) return;
-  AppTextStyle::rescale(root);
-  for (QWidget* child : root->findChildren<QWidget*>()) AppTextStyle::rescale(child);
+void Responsive::follow(QObject* owner, std::function<void()> apply) {
+  apply();
+  QObject::connect(&ScaleSignal::instance(), &ScaleSignal::changed, owner, std::move(apply));
 }
 
+void Responsive::reapply() {
+  const QWidgetList widgets = QApplication::allWidgets();
+  for (QWidget* widget : widgets) AppTextStyle::rescale(widget);
+  emit ScaleSignal::instance().changed();
+  // A follower may have deleted widgets (a list built again): ask the application afresh.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    widget->updateGeometry();
+    widget->update();
+  }
+}
+
+void Responsive::followWindow(QWidget* window) { new WindowFollower(window); }
+
 }  // namespace qzx
+
+#include "responsive.moc"

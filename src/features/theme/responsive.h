@@ -2,12 +2,19 @@
 
 #include <QSize>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace qzx {
 
 // Sizes of fonts and boxes follow the window: one unit is one pixel at the design size of
 // 1280 x 720 and grows or shrinks with the smaller of the two ratios.
+//
+// A size read in paintEvent, sizeHint or a layout pass follows by itself. A size set once on a
+// widget or layout (margins, spacings, fixed sizes, icon sizes, lengths in a style sheet) is set
+// inside `follow`, so that it is set again at every new scale, exactly as a fresh build would.
 class Responsive {
  public:
   static constexpr QSize designSize{1280, 720};
@@ -19,8 +26,14 @@ class Responsive {
   static int sp(double units);
   static int w(double units);
 
-  // Applies the current scale again to every text style set below root (see AppTextStyle::apply).
-  static void reapply(QWidget* root);
+  // Runs `apply` now and again after every change of the scale, for as long as `owner` lives.
+  static void follow(QObject* owner, std::function<void()> apply);
+  // Applies the current scale again everywhere: text styles (AppTextStyle::apply), then every
+  // `follow`, then every widget's size hint and paint.
+  static void reapply();
+  // The window's size sets the scale: a resize is taken once per turn of the event loop, so a
+  // window dragged through many sizes lays out once per turn, not once per step.
+  static void followWindow(QWidget* window);
 };
 
 }  // namespace qzx
