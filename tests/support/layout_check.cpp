@@ -16,8 +16,8 @@ void describe(QWidget* root, QWidget* widget, int depth, QStringList& out) {
   QString line = QString(depth * 2, QLatin1Char(' ')) + QString::fromLatin1(widget->metaObject()->className());
   if (!widget->objectName().isEmpty()) line += QLatin1Char('#') + widget->objectName();
   line += QStringLiteral(" @%1,%2 %3").arg(box.x()).arg(box.y()).arg(sizeText(box.size()));
-  line += QStringLiteral(" font %1").arg(widget->font().pixelSize() > 0 ? widget->font().pixelSize()
-                                                                          : widget->font().pointSize());
+  line += QStringLiteral(" font %1")
+              .arg(widget->font().pixelSize() > 0 ? widget->font().pixelSize() : widget->font().pointSize());
   if (widget->minimumSize() == widget->maximumSize()) line += QStringLiteral(" fixed");
   if (QLayout* layout = widget->layout()) {
     const QMargins m = layout->contentsMargins();

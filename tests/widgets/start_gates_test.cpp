@@ -1,12 +1,12 @@
 // The root application and its start gates: the first start, a stored token, a login and a logout.
 
-#include "app/my_app.h"
 #include "app/start_gates.h"
+#include "app/my_app.h"
 #include "configs/api_config.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_page.h"
-#include "features/widgets/filled_button.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/filled_button.h"
 #include "features/widgets/icon_button.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
@@ -125,12 +125,12 @@ TEST_F(StartTest, ALoginSwitchesToTheHomeSideAndALogoutBack) {
 
 TEST_F(StartTest, TheLoginDecisionShowsNothingWhileItIsBeingMade) {
   Gate decided;
-  app = std::make_unique<MyApp>(std::make_unique<ProviderContainer>(QList<ProviderOverride>{
-      checkLoginProvider.overrideWith([&decided](ProviderRef) -> QCoro::Task<bool> {
-        co_await decided.wait();
-        co_return true;
-      }),
-      fixedNetworkInfo(std::nullopt, std::nullopt)}));
+  app = std::make_unique<MyApp>(std::make_unique<ProviderContainer>(
+      QList<ProviderOverride>{checkLoginProvider.overrideWith([&decided](ProviderRef) -> QCoro::Task<bool> {
+                                co_await decided.wait();
+                                co_return true;
+                              }),
+                              fixedNetworkInfo(std::nullopt, std::nullopt)}));
   app->show();
   EXPECT_EQ(app->firstScreen(), MyApp::FirstScreen::empty);
   EXPECT_EQ(app->side(), nullptr);

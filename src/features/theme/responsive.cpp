@@ -3,6 +3,7 @@
 #include "features/theme/app_text_style.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -64,9 +65,8 @@ double Responsive::scale() { return currentScale; }
 
 bool Responsive::setWindowSize(QSize size) {
   if (size.width() <= 0 || size.height() <= 0) return false;
-  const double next = std::clamp(std::min(double(size.width()) / designSize.width(),
-                                          double(size.height()) / designSize.height()),
-                                 0.5, 3.0);
+  const double next = std::clamp(
+      std::min(double(size.width()) / designSize.width(), double(size.height()) / designSize.height()), 0.5, 3.0);
   if (std::abs(next - currentScale) < 1e-6) return false;
   currentScale = next;
   return true;
@@ -79,6 +79,34 @@ int Responsive::w(double units) { return int(std::lround(units * currentScale));
 void Responsive::follow(QObject* owner, std::function<void()> apply) {
   apply();
   QObject::connect(&ScaleSignal::instance(), &ScaleSignal::changed, owner, std::move(apply));
+}
+
+void Responsive::setMargins(QLayout* layout, double left, double top, double right, double bottom) {
+  follow(layout, [=] { layout->setContentsMargins(w(left), w(top), w(right), w(bottom)); });
+}
+
+void Responsive::setSpacing(QLayout* layout, double units) {
+  follow(layout, [=] { layout->setSpacing(w(units)); });
+}
+
+void Responsive::addSpacing(QBoxLayout* layout, double units) {
+  auto* gap = new QSpacerItem(0, 0);
+  layout->addSpacerItem(gap);
+  follow(layout, [=] {
+    // A layout emptied and filled again no longer holds the gap: only its own item is touched.
+    QSpacerItem* item = nullptr;
+    for (int i = 0; i < layout->count() && !item; ++i) {
+      if (layout->itemAt(i) == gap) item = layout->itemAt(i)->spacerItem();
+    }
+    if (!item) return;
+    const bool across =
+        layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
+    if (across)
+      item->changeSize(w(units), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    else
+      item->changeSize(0, w(units), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->invalidate();
+  });
 }
 
 void Responsive::reapply() {

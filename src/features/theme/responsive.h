@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QBoxLayout;
+class QLayout;
 class QObject;
 class QWidget;
 
@@ -28,6 +30,13 @@ class Responsive {
 
   // Runs `apply` now and again after every change of the scale, for as long as `owner` lives.
   static void follow(QObject* owner, std::function<void()> apply);
+  // The commonest `follow`s: a layout's margins and spacing, and a fixed gap in a box layout, in
+  // units.
+  static void setMargins(QLayout* layout, double left, double top, double right, double bottom);
+  static void setMargins(QLayout* layout, double all) { setMargins(layout, all, all, all, all); }
+  static void setSpacing(QLayout* layout, double units);
+  static void addSpacing(QBoxLayout* layout, double units);
+
   // Applies the current scale again everywhere: text styles (AppTextStyle::apply), then every
   // `follow`, then every widget's size hint and paint.
   static void reapply();
