@@ -101,6 +101,10 @@ TEST_F(WindowSizeScreensTest, OpenDialogsAndNoticesFollowTheWindowSize) {
        [](QWidget* top) { return top && top->objectName() == QLatin1String("ConfirmActionDialog"); }},
       {"security_code", [](QWidget* place) { startTask(showConfirmInputDialog(place), "code"); },
        [](QWidget* top) { return qobject_cast<ConfirmInputDialog*>(top) != nullptr; }},
+      // Higher than the room the dialog leaves it at 1280 x 720, not at 1920 x 1080.
+      {"image",
+       [](QWidget* place) { startTask(showImageDialog(place, QStringLiteral("assets/images/login.png")), "image"); },
+       [](QWidget* top) { return top && top->objectName() == QLatin1String("ImageDialog"); }},
       {"processing", [&](QWidget* place) { overlays.push_back(showProcessing(place)); },
        [](QWidget* top) { return qobject_cast<ProcessingWidget*>(top) != nullptr; }, true},
       {"location_chooser",
