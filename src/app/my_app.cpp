@@ -24,6 +24,7 @@ MyApp::MyApp(std::unique_ptr<ProviderContainer> container, QWidget* parent)
   // English (United States) only: nothing is translated, dates use explicit patterns.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   AppTheme::apply(this);
+  Responsive::followWindow(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -81,9 +82,5 @@ void MyApp::tellStorageNotices() {
   for (const QString& text : StorageNotices::instance().take()) showMessage(navigator_, text);
 }
 
-void MyApp::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (Responsive::setWindowSize(size())) Responsive::reapply(this);
-}
 
 }  // namespace qzx

@@ -28,9 +28,6 @@ class MyApp : public QWidget {
   // The side shown now (null while empty).
   QWidget* side() const;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void showFirstScreen(FirstScreen screen);
   void tellStorageNotices();

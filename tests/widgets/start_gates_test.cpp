@@ -1,10 +1,11 @@
 // The root application and its start gates: the first start, a stored token, a login and a logout.
 
-#include "app/my_app.h"
 #include "app/start_gates.h"
+#include "app/my_app.h"
 #include "configs/api_config.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_page.h"
+#include "features/theme/responsive.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/icon_button.h"
 #include "support/demo_data.h"
@@ -124,12 +125,12 @@ TEST_F(StartTest, ALoginSwitchesToTheHomeSideAndALogoutBack) {
 
 TEST_F(StartTest, TheLoginDecisionShowsNothingWhileItIsBeingMade) {
   Gate decided;
-  app = std::make_unique<MyApp>(std::make_unique<ProviderContainer>(QList<ProviderOverride>{
-      checkLoginProvider.overrideWith([&decided](ProviderRef) -> QCoro::Task<bool> {
-        co_await decided.wait();
-        co_return true;
-      }),
-      fixedNetworkInfo(std::nullopt, std::nullopt)}));
+  app = std::make_unique<MyApp>(std::make_unique<ProviderContainer>(
+      QList<ProviderOverride>{checkLoginProvider.overrideWith([&decided](ProviderRef) -> QCoro::Task<bool> {
+                                co_await decided.wait();
+                                co_return true;
+                              }),
+                              fixedNetworkInfo(std::nullopt, std::nullopt)}));
   app->show();
   EXPECT_EQ(app->firstScreen(), MyApp::FirstScreen::empty);
   EXPECT_EQ(app->side(), nullptr);
@@ -158,6 +159,41 @@ TEST_F(StartTest, TextsFollowTheWindowSize) {
     spinTurns();
     EXPECT_EQ(heading->font().pixelSize(), c.pixels);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartTest, SizesSetOnceAreSetAgainOncePerTurnOfAWindowDrag) {
+  LocalStorage::setApiUrl(QStringLiteral("http://10.0.0.4/api"));
+  start();
+  spinTurns(3);
+  auto* box = new QWidget(app.get());
+  int applied = 0;
+  Responsive::follow(box, [&] {
+    ++applied;
+    box->setFixedHeight(Responsive::w(40));
+  });
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(box->height(), 40);
+
+  // Many sizes in one turn: the newest counts, and the follower runs once.
+  for (int width : {1400, 1600, 1800, 1920}) app->resize(width, width * 9 / 16);
+  EXPECT_EQ(applied, 1) << "nothing is laid out before the turn ends";
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  EXPECT_EQ(box->height(), 60);
+
+  // A size that keeps the scale runs nobody; a follower that is gone is not called.
+  app->resize(2400, 1080);
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  delete box;
+  app->resize(1280, 720);
+  spinTurns();
+  EXPECT_EQ(applied, 2);
+  EXPECT_DOUBLE_EQ(Responsive::scale(), 1.0);
 }
 
 }  // namespace
