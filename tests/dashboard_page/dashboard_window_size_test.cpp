@@ -1,6 +1,6 @@
-// The overview follows the window's size: in each of its views, after a resize it stands as if
-// built at that size, the print-error strip and the print-again dialog with it. The page stands
-// alone in the window (the home shell around it has a check of its own).
+// The overview follows the window's size: in each of its views, in the home shell's window, after
+// a resize it stands as if built at that size, the print-error strip and the print-again dialog
+// with it.
 
 #include "dashboard_page_fixture.h"
 
@@ -60,7 +60,10 @@ class DashboardWindowSizeTest : public DashboardPageTest, public ::testing::With
     settle();
   }
 
-  static DashboardPage* pageOf(TestFrame& f) { return qobject_cast<DashboardPage*>(f.navigator()->rootPage()); }
+  static DashboardPage* pageOf(TestFrame& f) {
+    auto* home = qobject_cast<HomePage*>(f.navigator()->rootPage());
+    return home ? qobject_cast<DashboardPage*>(home->body()) : nullptr;
+  }
 };
 
 TEST_P(DashboardWindowSizeTest, TheOverviewFollowsTheWindowSize) {
@@ -80,7 +83,7 @@ TEST_P(DashboardWindowSizeTest, TheOverviewFollowsTheWindowSize) {
   expectFollowsWindowSize({
       .build =
           [&](TestFrame& f) {
-            f.navigator()->setRootPage(new DashboardPage(container()));
+            f.navigator()->setRootPage(new HomePage(container()));
             if (!c.reprintDialog) return;
             ASSERT_TRUE(spinUntil([&] { return pageOf(f) && pageOf(f)->shows() == DashboardPage::Shows::content; }));
             settle();
@@ -94,7 +97,6 @@ TEST_P(DashboardWindowSizeTest, TheOverviewFollowsTheWindowSize) {
             auto* card = qobject_cast<DialogCard*>(f.navigator()->topContent());
             return card && card->title() == QStringLiteral("Xác nhận in lại");
           },
-      .part = [&](TestFrame& f) -> QWidget* { return c.reprintDialog ? f.navigator()->topContent() : pageOf(f); },
       .name = QStringLiteral("dashboard_resized_") + QLatin1String(c.name),
   });
 }
