@@ -25,9 +25,8 @@ BoxItemPrinterWidget::BoxItemPrinterWidget(const LineItemModel& line, QWidget* p
   setProperty("lineId", line.id);
   setAccessibleTexts(this, line.name, {QString::number(line.quantityFinal())});
   auto* row = new QHBoxLayout(this);
-  const int pad = Responsive::w(kPrinterCardPadUnits);
-  row->setContentsMargins(pad, Responsive::w(4), pad, Responsive::w(4));
-  row->setSpacing(Responsive::w(kPrinterCardGapUnits));
+  Responsive::setMargins(row, kPrinterCardPadUnits, 4, kPrinterCardPadUnits, 4);
+  Responsive::setSpacing(row, kPrinterCardGapUnits);
   auto* name = dashboard_look::label(line.name, 700, kPrinterCardNameUnits, QColor::fromRgba(AppColors::textDefault));
   name->setObjectName(QStringLiteral("printErrorName"));
   row->addWidget(name, 1);

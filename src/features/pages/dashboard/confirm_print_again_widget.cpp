@@ -27,6 +27,8 @@ class ReprintRowList : public VirtualScrollArea {
  public:
   ReprintRowList(int count, ItemBuilder builder) : VirtualScrollArea(Qt::Vertical, count, std::move(builder), nullptr) {
     setObjectName(QStringLiteral("reprintList"));
+    // Rows are in units: a new scale places them again.
+    Responsive::follow(this, [this] { relayout(); });
   }
 
  protected:
@@ -52,7 +54,7 @@ ConfirmPrintAgainWidget::ConfirmPrintAgainWidget(QList<LineItemModel> lines, Con
   for (int i = 0; i < int(lines_.size()); ++i) selection_ << i;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(8));
+  Responsive::setSpacing(column, 8);
 
   const QColor text = QColor::fromRgba(AppColors::textDefault);
   auto* tile = new QHBoxLayout;
@@ -65,7 +67,10 @@ ConfirmPrintAgainWidget::ConfirmPrintAgainWidget(QList<LineItemModel> lines, Con
 
   list_ = new ReprintRowList(int(lines_.size()), [this](int index) { return makeRow(index); });
   const int rows = int(lines_.size());
-  list_->setFixedHeight(qMin(Responsive::w(kReprintListMaxUnits), qMax(1, rows) * Responsive::w(kReprintRowUnits)));
+  VirtualScrollArea* list = list_;
+  Responsive::follow(list, [list, rows] {
+    list->setFixedHeight(qMin(Responsive::w(kReprintListMaxUnits), qMax(1, rows) * Responsive::w(kReprintRowUnits)));
+  });
   column->addWidget(list_);
   column->addWidget(dashboard_look::divider());
 
@@ -83,7 +88,7 @@ ConfirmPrintAgainWidget::ConfirmPrintAgainWidget(QList<LineItemModel> lines, Con
       QStringLiteral("Xác nhận"));
   ok->setObjectName(QStringLiteral("confirmButton"));
   for (QWidget* button : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(ok)}) {
-    button->setMinimumWidth(Responsive::w(110));
+    Responsive::follow(button, [button] { button->setMinimumWidth(Responsive::w(110)); });
     buttons->addStretch(1);
     buttons->addWidget(button);
   }
@@ -129,13 +134,15 @@ QWidget* ConfirmPrintAgainWidget::makeRow(int index) {
   row->setObjectName(QStringLiteral("reprintRow"));
   row->setAccessibleName(line.name);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(Responsive::w(4), Responsive::w(4), Responsive::w(8), Responsive::w(4));
-  layout->setSpacing(Responsive::w(10));
+  Responsive::setMargins(layout, 4, 4, 8, 4);
+  Responsive::setSpacing(layout, 10);
   auto* check = new QCheckBox;
   check->setObjectName(QStringLiteral("reprintCheck"));
   check->setAccessibleName(line.name);
   check->setChecked(selection_.contains(index));
-  check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+  Responsive::follow(check, [check] {
+    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+  });
   layout->addWidget(check);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);

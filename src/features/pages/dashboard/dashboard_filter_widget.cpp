@@ -11,10 +11,9 @@ namespace qzx {
 
 DashboardFilterWidget::DashboardFilterWidget(const DashboardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("DashboardFilterWidget"));
-  setFixedHeight(Responsive::w(52));
+  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(52)); });
   auto* row = new QHBoxLayout(this);
-  const int inset = Responsive::w(8);
-  row->setContentsMargins(inset, inset, inset, inset);
+  Responsive::setMargins(row, 8);
   row->addStretch(1);
   chooser_ = new ChoseLayoutTypeBaseWidget(LayoutViewListType::listviewHorizontal, [this](LayoutViewListType type) {
     DashboardNotifier& holder = host_.holder();

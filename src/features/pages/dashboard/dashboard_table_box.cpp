@@ -21,6 +21,8 @@ namespace qzx {
 
 namespace {
 
+constexpr double kBandGapUnits = 8;
+
 // The white chip with the number of the table's lines.
 class TableCountChip : public QLabel {
  public:
@@ -28,7 +30,8 @@ class TableCountChip : public QLabel {
     setObjectName(QStringLiteral("tableLineCount"));
     setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(this, TextStyle{700, 15, QColor::fromRgba(AppColors::primary)});
-    setContentsMargins(Responsive::w(10), Responsive::w(2), Responsive::w(10), Responsive::w(2));
+    Responsive::follow(
+        this, [this] { setContentsMargins(Responsive::w(10), Responsive::w(2), Responsive::w(10), Responsive::w(2)); });
   }
 
  protected:
@@ -74,30 +77,31 @@ class TableSectionBand : public QWidget {
   TableSectionBand(const DashboardHost& host, DashboardTableBox::Kind kind, const OrderTimeModel& call)
       : time_(call.time), number_(kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id) {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(4));
+    Responsive::setMargins(outer, 0, 6, 0, 4);
     fill_ = new DashboardFill(this);
     fill_->setObjectName(QStringLiteral("orderTimeSection"));
     fill_->setProperty("orderTimeId", call.id);
     if (kind == DashboardTableBox::Kind::requestCancel) fill_->setFill(QColor::fromRgba(AppColors::overviewChipFill));
     outer->addWidget(fill_);
     auto* row = new QHBoxLayout(fill_);
-    row->setContentsMargins(0, 0, Responsive::w(8), 0);
-    row->setSpacing(Responsive::w(8));
+    Responsive::setMargins(row, 0, 0, kBandGapUnits, 0);
+    Responsive::setSpacing(row, kBandGapUnits);
     auto* bar = new DashboardFill(fill_);
     bar->setFill(QColor::fromRgba(AppColors::accent));
-    bar->setFixedWidth(qMax(2, Responsive::w(2)));
+    Responsive::follow(bar, [bar] { bar->setFixedWidth(qMax(2, Responsive::w(2))); });
     row->addWidget(bar);
     const QColor text = QColor::fromRgba(AppColors::textDefault);
     auto* number = dashboard_look::label(QStringLiteral("#") + QString::number(number_), 700, 16, text);
     number->setObjectName(QStringLiteral("sectionNumber"));
-    number->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
+    Responsive::follow(number, [number] { number->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6)); });
     row->addWidget(number);
     row->addStretch(1);
     auto* clock = dashboard_look::label(dashboard_look::clockText(call.time), 700, 16, text);
     clock->setObjectName(QStringLiteral("sectionClock"));
     row->addWidget(clock);
     if (kind == DashboardTableBox::Kind::table) {
-      row->addSpacing(Responsive::w(6) - row->spacing());
+      // The chip stands 6 from the clock, closer than the band's other pieces.
+      Responsive::addSpacing(row, 6 - kBandGapUnits);
       row->addWidget(new BoxTimeDelayWidget(host.container(), call.time));
     }
   }
@@ -117,7 +121,7 @@ class TableSectionNote : public QWidget {
  public:
   explicit TableSectionNote(const QString& note) : note_(note) {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, Responsive::w(2), 0, Responsive::w(4));
+    Responsive::setMargins(outer, 0, 2, 0, 4);
     outer->addWidget(new NoteOrderTimeWidget(note));
   }
   const QString& note() const { return note_; }
@@ -134,8 +138,7 @@ DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, Table
       host_(host), kind_(kind), table_(std::move(table)), overview_(look.overview) {
   setObjectName(kind == Kind::table ? QStringLiteral("BoxTableWidget") : QStringLiteral("BoxRequestCancelByTableWidget"));
   auto* outer = new QVBoxLayout(this);
-  const int gap = Responsive::w(4);
-  outer->setContentsMargins(gap, gap, gap, gap);
+  Responsive::setMargins(outer, 4);
 
   // The card: pressable for the per-table view, where a tap outside the line rows selects the table.
   QWidget* card = nullptr;
@@ -155,12 +158,12 @@ DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, Table
   }
   outer->addWidget(card);
   auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(0, 0, 0, Responsive::w(4));
+  Responsive::setMargins(column, 0, 0, 0, 4);
   column->setSpacing(0);
 
   auto* header = new TableHeaderBand;
   auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
+  Responsive::setMargins(headerRow, 12, 10, 12, 10);
   headerRow->addWidget(dashboard_look::label(QStringLiteral("Bàn: "), 400, 16, Qt::white));
   name_ = dashboard_look::label(QString(), 700, 17, Qt::white);
   name_->setObjectName(QStringLiteral("tableName"));
@@ -172,7 +175,7 @@ DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, Table
 
   auto* list = new QWidget;
   auto* sections = new QVBoxLayout(list);
-  sections->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
+  Responsive::setMargins(sections, 4, 0, 4, 0);
   sections->setSpacing(0);
   list_ = std::make_unique<DashboardRows>(sections);
   column->addWidget(dashboard_look::boxScroll(list), 1);

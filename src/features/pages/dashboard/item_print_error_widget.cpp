@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 namespace qzx {
@@ -29,14 +30,23 @@ constexpr double kStripGapUnits = 6;
 // Card widths are known from the lines, so only the cards in view are built.
 class PrintErrorMasonry : public VirtualScrollArea {
  public:
-  explicit PrintErrorMasonry(ItemBuilder builder) : VirtualScrollArea(Qt::Horizontal, 0, std::move(builder), nullptr) {
+  // The width of each card, from its line at the current scale.
+  using CardWidth = std::function<int(int index)>;
+
+  PrintErrorMasonry(ItemBuilder builder, CardWidth width)
+      : VirtualScrollArea(Qt::Horizontal, 0, std::move(builder), nullptr), cardWidth_(std::move(width)) {
     setObjectName(QStringLiteral("printErrorStrip"));
+    Responsive::follow(this, [this] {
+      setFixedHeight(Responsive::w(kStripUnits));
+      // Cards and gaps are in units: measured and placed again.
+      measure(int(widths_.size()));
+      relayout();
+    });
   }
 
-  void setWidths(std::vector<int> widths) {
-    widths_ = std::move(widths);
-    place();
-    setItemCount(int(widths_.size()));
+  void setCount(int count) {
+    measure(count);
+    setItemCount(count);
   }
 
  protected:
@@ -68,6 +78,12 @@ class PrintErrorMasonry : public VirtualScrollArea {
     int x = 0;
     int row = 0;
   };
+  void measure(int count) {
+    widths_.clear();
+    widths_.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) widths_.push_back(cardWidth_(i));
+    place();
+  }
   void place() {
     const int gap = Responsive::w(kStripGapUnits);
     int ends[2] = {0, 0};
@@ -80,6 +96,7 @@ class PrintErrorMasonry : public VirtualScrollArea {
     contentWidth_ = qMax(ends[0], ends[1]);
   }
 
+  CardWidth cardWidth_;
   std::vector<int> widths_;
   std::vector<Spot> spots_;
   int contentWidth_ = 0;
@@ -90,8 +107,8 @@ class PrintErrorMasonry : public VirtualScrollArea {
 ItemPrintErrorWidget::ItemPrintErrorWidget(const DashboardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("ItemPrintErrorWidget"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(Responsive::w(8), 0, Responsive::w(8), Responsive::w(8));
-  column->setSpacing(Responsive::w(6));
+  Responsive::setMargins(column, 8, 0, 8, 8);
+  Responsive::setSpacing(column, 6);
   column->addWidget(dashboard_look::divider());
   auto* header = new QHBoxLayout;
   header->addWidget(new TitleSimpleWidget(QStringLiteral("Món in bill lỗi (Cần in lại)")));
@@ -101,17 +118,15 @@ ItemPrintErrorWidget::ItemPrintErrorWidget(const DashboardHost& host, QWidget* p
   again->setObjectName(QStringLiteral("reprintButton"));
   header->addWidget(again);
   column->addLayout(header);
-  auto* masonry = new PrintErrorMasonry([this](int index) -> QWidget* { return new BoxItemPrinterWidget(lines_[index]); });
-  masonry->setFixedHeight(Responsive::w(kStripUnits));
+  auto* masonry =
+      new PrintErrorMasonry([this](int index) -> QWidget* { return new BoxItemPrinterWidget(lines_[index]); },
+                            [this](int index) { return BoxItemPrinterWidget::widthFor(lines_[index]); });
   strip_ = masonry;
   column->addWidget(masonry);
 
   host.container().watch(itemsPrintErrorProvider, this, [this, masonry](const QList<LineItemModel>& lines) {
     lines_ = lines;
-    std::vector<int> widths;
-    widths.reserve(std::size_t(lines.size()));
-    for (const LineItemModel& line : lines) widths.push_back(BoxItemPrinterWidget::widthFor(line));
-    masonry->setWidths(std::move(widths));
+    masonry->setCount(int(lines.size()));
   });
 }
 
@@ -122,7 +137,9 @@ QCoro::Task<> ItemPrintErrorWidget::openReprint() {
   auto* card = new DialogCard(QStringLiteral("Xác nhận in lại"));
   card->setObjectName(QStringLiteral("PrintAgainDialog"));
   // A third of the window.
-  card->setFixedWidth(qMax(Responsive::w(320), page->window()->width() / 3));
+  Responsive::follow(card, [card, page] {
+    if (page) card->setFixedWidth(qMax(Responsive::w(320), page->window()->width() / 3));
+  });
   auto* body = new ConfirmPrintAgainWidget(lines_, [card](const QList<LineItemModel>& selected) {
     pop(card, QVariant::fromValue(selected));
   });

@@ -43,7 +43,7 @@ void showLineMark(QLabel* label, LineFoodWidget::Mark mark, qint64 status) {
 QLabel* newMarkLabel(QWidget* parent) {
   auto* mark = new QLabel(parent);
   mark->setObjectName(QStringLiteral("lineMark"));
-  mark->setFixedSize(Responsive::w(kMarkUnits), Responsive::w(kMarkUnits));
+  Responsive::follow(mark, [mark] { mark->setFixedSize(Responsive::w(kMarkUnits), Responsive::w(kMarkUnits)); });
   mark->setAlignment(Qt::AlignCenter);
   return mark;
 }
@@ -57,8 +57,7 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   setProperty("lineId", line_.id);
   auto* column = new QVBoxLayout(this);
   // Room for the red frame of a line that waits for a cancel answer.
-  const int frame = hasPendingRequests() ? Responsive::w(2) : 0;
-  column->setContentsMargins(frame, frame, frame, frame);
+  Responsive::setMargins(column, hasPendingRequests() ? 2 : 0);
   column->setSpacing(0);
 
   // The row proper.
@@ -66,11 +65,11 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   row_ = new DashboardTapArea(this);
   row_->setObjectName(QStringLiteral("lineRow"));
   auto* rowLayout = new QHBoxLayout(row_);
-  rowLayout->setContentsMargins(Responsive::w(8), Responsive::w(8), Responsive::w(8), Responsive::w(8));
-  rowLayout->setSpacing(Responsive::w(10));
+  Responsive::setMargins(rowLayout, 8);
+  Responsive::setSpacing(rowLayout, 10);
   rowLayout->addWidget(new ItemQuantityWidget(line_.quantityFinal(), row_), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(Responsive::w(2));
+  Responsive::setSpacing(texts, 2);
   auto* name =
       dashboard_look::label(line_.name, 700, kLineNameUnits, QColor::fromRgba(AppColors::textDefault), true, row_);
   name->setObjectName(QStringLiteral("lineName"));
@@ -103,8 +102,8 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
     shown.row->setProperty("lineId", child.id);
     setAccessibleTexts(shown.row, child.name, {QString::number(child.quantityFinal())});
     auto* childLayout = new QHBoxLayout(shown.row);
-    childLayout->setContentsMargins(Responsive::w(8 + 16), Responsive::w(6), Responsive::w(8), Responsive::w(6));
-    childLayout->setSpacing(Responsive::w(10));
+    Responsive::setMargins(childLayout, 8 + 16, 6, 8, 6);
+    Responsive::setSpacing(childLayout, 10);
     childLayout->addWidget(new ItemQuantityWidget(child.quantityFinal(), shown.row), 0, Qt::AlignVCenter);
     auto* childName = dashboard_look::label(child.name, 400, kChildNameUnits, QColor::fromRgba(AppColors::textDefault),
                                             true, shown.row);
@@ -116,6 +115,12 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
     connect(shown.row, &QAbstractButton::clicked, this, [this, child] { tapChild(child); });
     children_.append(shown);
   }
+  // The marks' pictures are drawn at the mark's size.
+  Responsive::follow(this, [this] {
+    if (!marked_) return;
+    showLineMark(markLabel_, mark_, line_.status);
+    for (const Child& child : children_) showLineMark(child.mark, child.shown, child.line.status);
+  });
   refreshLook(look);
 }
 

@@ -47,8 +47,8 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   auto* top = new QWidget;
   top->setAutoFillBackground(false);
   auto* items = new QVBoxLayout(top);
-  items->setContentsMargins(0, Responsive::w(8), 0, Responsive::w(8));
-  items->setSpacing(Responsive::w(2));
+  Responsive::setMargins(items, 0, 8, 0, 8);
+  Responsive::setSpacing(items, 2);
   addEntries(items, {{qint64(DashboardViewType::orderTime), AppIcon::barChart, "Lượt gọi"},
                      {qint64(DashboardViewType::dish), AppIcon::tag, "Món"},
                      {qint64(DashboardViewType::table), AppIcon::table, "Bàn"},
@@ -64,12 +64,15 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   card->setBorder(QColor::fromRgba(AppColors::outline), 1);
   card->setRadius(8);
   auto* cardRow = new QVBoxLayout(card);
-  cardRow->setContentsMargins(Responsive::w(6), Responsive::w(8), Responsive::w(6), Responsive::w(8));
-  cardRow->setSpacing(Responsive::w(4));
+  Responsive::setMargins(cardRow, 6, 8, 6, 8);
+  Responsive::setSpacing(cardRow, 4);
   follow_ = new QCheckBox;
   follow_->setObjectName(QStringLiteral("followCheck"));
   follow_->setAccessibleName(QStringLiteral("Theo dõi"));
-  follow_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(24)));
+  QCheckBox* check = follow_;
+  Responsive::follow(check, [check] {
+    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(24)));
+  });
   cardRow->addWidget(follow_, 0, Qt::AlignHCenter);
   auto* followLabel = dashboard_look::label(QStringLiteral("Theo dõi"), 700, 15, QColor::fromRgba(AppColors::textDefault));
   followLabel->setAlignment(Qt::AlignCenter);
@@ -82,7 +85,7 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
     host_.holder().changeOverview();
   });
   auto* cardInset = new QHBoxLayout;
-  cardInset->setContentsMargins(Responsive::w(8), Responsive::w(8), Responsive::w(8), 0);
+  Responsive::setMargins(cardInset, 8, 8, 8, 0);
   cardInset->addWidget(card);
   items->addLayout(cardInset);
   items->addStretch(1);

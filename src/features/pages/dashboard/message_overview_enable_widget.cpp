@@ -13,15 +13,17 @@ namespace qzx {
 MessageOverviewEnableWidget::MessageOverviewEnableWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MessageOverviewEnableWidget"));
   auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(Responsive::w(16), Responsive::w(8), Responsive::w(16), Responsive::w(8));
+  Responsive::setMargins(outer, 16, 8, 16, 8);
   auto* card = new DashboardFill;
   card->setFill(dashboard_look::withAlpha(AppColors::red700, 0.05));
   auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(Responsive::w(14), Responsive::w(10), Responsive::w(14), Responsive::w(10));
-  row->setSpacing(Responsive::w(10));
+  Responsive::setMargins(row, 14, 10, 14, 10);
+  Responsive::setSpacing(row, 10);
   const QColor red = QColor::fromRgba(AppColors::red700);
   auto* icon = new QLabel;
-  icon->setPixmap(AppIcons::pixmap(AppIcon::info, red, Responsive::w(24), devicePixelRatioF()));
+  Responsive::follow(icon, [icon, red] {
+    icon->setPixmap(AppIcons::pixmap(AppIcon::info, red, Responsive::w(24), icon->devicePixelRatioF()));
+  });
   row->addWidget(icon, 0, Qt::AlignVCenter);
   auto* text = dashboard_look::label(
       QStringLiteral("Đang ở chế độ theo dõi, tắt đi để sử dụng các chức năng khác."), 700, 16, QColor::fromRgba(AppColors::textDefault), true);

@@ -46,8 +46,8 @@ RequestCancelWidget::RequestCancelWidget(const DashboardHost& host, LineItemMode
     : QWidget(parent), line_(std::move(line)) {
   setObjectName(QStringLiteral("RequestCancelWidget"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), Responsive::w(4));
-  column->setSpacing(Responsive::w(2));
+  Responsive::setMargins(column, 4, 0, 4, 4);
+  Responsive::setSpacing(column, 2);
   const QColor red = QColor::fromRgba(AppColors::red700);
   const DashboardHost* source = &host;
   for (const LineItemModel& request : requests) {
@@ -55,7 +55,7 @@ RequestCancelWidget::RequestCancelWidget(const DashboardHost& host, LineItemMode
     row->setObjectName(QStringLiteral("requestCancelRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(Responsive::w(6));
+    Responsive::setSpacing(line, 6);
     auto* refuse = new IconButton(AppIcon::cancelCircleSolid, red, QStringLiteral("Từ chối yêu cầu huỷ"), 28);
     refuse->setObjectName(QStringLiteral("refuseCancelButton"));
     auto* accept = new IconButton(AppIcon::checkCircleSolid, QColor::fromRgba(AppColors::primary),

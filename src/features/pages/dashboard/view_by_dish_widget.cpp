@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qzx {
@@ -36,6 +37,8 @@ class DishGridArea : public VirtualScrollArea {
       maxWidth_ = boxSizeView > 0 ? boxSizeView : 300;
       relayout();
     });
+    // Cells and gaps are in units: a new scale places them again.
+    Responsive::follow(this, [this] { relayout(); });
   }
   int columnCount() const { return columns_; }
 
@@ -117,17 +120,20 @@ class StatusChipFlow : public QWidget {
 // A chip on a rounded fill: the label and, when given, an icon after it.
 class DishChip : public QWidget {
  public:
-  DishChip(const QString& text, QColor fill, QColor color, QPixmap icon = {}) : fill_(fill) {
+  // The icon is drawn `iconUnits` high, when given.
+  DishChip(const QString& text, QColor fill, QColor color, std::function<QPixmap(int side)> icon = {},
+           double iconUnits = 0)
+      : fill_(fill) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(8), Responsive::w(3), Responsive::w(8), Responsive::w(3));
-    row->setSpacing(Responsive::w(2));
+    Responsive::setMargins(row, 8, 3, 8, 3);
+    Responsive::setSpacing(row, 2);
     auto* label = dashboard_look::label(text, 700, 15, color);
     label->setObjectName(QStringLiteral("chipText"));
     row->addWidget(label);
-    if (!icon.isNull()) {
+    if (icon) {
       auto* picture = new QLabel;
       picture->setObjectName(QStringLiteral("chipIcon"));
-      picture->setPixmap(icon);
+      Responsive::follow(picture, [picture, icon, iconUnits] { picture->setPixmap(icon(Responsive::w(iconUnits))); });
       row->addWidget(picture);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -201,10 +207,10 @@ class BoxDishWidget : public DashboardBox {
       child->deleteLater();
     }
     auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
-    column->setSpacing(Responsive::w(6));
+    Responsive::setMargins(column, 12, 10, 12, 10);
+    Responsive::setSpacing(column, 6);
     auto* title = new QHBoxLayout;
-    title->setSpacing(Responsive::w(8));
+    Responsive::setSpacing(title, 8);
     auto* name = dashboard_look::label(merged_.name, 600, 17, QColor::fromRgba(AppColors::textDefault), true);
     name->setObjectName(QStringLiteral("dishName"));
     title->addWidget(name, 1, Qt::AlignTop);
@@ -227,10 +233,10 @@ class BoxDishWidget : public DashboardBox {
       chips->setObjectName(QStringLiteral("statusChips"));
       for (qint64 status : statuses) {
         drawn << QString::number(sums.value(status)) + QStringLiteral("x ");
-        auto* chip = new DishChip(drawn.last(),
-                                  QColor::fromRgba(AppColors::overviewChipFill),
-                                  QColor::fromRgba(AppColors::textDefault),
-                                  dashboard_look::statusPixmap(status, Responsive::w(20), devicePixelRatioF()));
+        const qreal ratio = devicePixelRatioF();
+        auto* chip = new DishChip(
+            drawn.last(), QColor::fromRgba(AppColors::overviewChipFill), QColor::fromRgba(AppColors::textDefault),
+            [status, ratio](int side) { return dashboard_look::statusPixmap(status, side, ratio); }, 20);
         chip->setObjectName(QStringLiteral("statusChip"));
         chip->setProperty("status", status);
         chips->addChip(chip);

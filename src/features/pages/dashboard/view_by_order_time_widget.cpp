@@ -26,20 +26,19 @@ class BoxOrderTimeWidget : public DashboardBox {
       : DashboardBox(parent), host_(host) {
     setObjectName(QStringLiteral("BoxOrderTimeWidget"));
     auto* outer = new QVBoxLayout(this);
-    const int gap = Responsive::w(4);
-    outer->setContentsMargins(gap, gap, gap, gap);
+    Responsive::setMargins(outer, 4);
     auto* card = new DashboardCard(this);
     outer->addWidget(card);
     column_ = new QVBoxLayout(card);
-    column_->setContentsMargins(0, 0, 0, Responsive::w(4));
-    column_->setSpacing(Responsive::w(6));
+    Responsive::setMargins(column_, 0, 0, 0, 4);
+    Responsive::setSpacing(column_, 6);
 
     header_ = new DashboardTapArea(card);
     header_->setObjectName(QStringLiteral("orderTimeHeader"));
     header_->setRadius(8, true);
     auto* rows = new QVBoxLayout(header_);
-    rows->setContentsMargins(Responsive::w(10), Responsive::w(8), Responsive::w(10), Responsive::w(8));
-    rows->setSpacing(Responsive::w(4));
+    Responsive::setMargins(rows, 10, 8, 10, 8);
+    Responsive::setSpacing(rows, 4);
     const QColor text = QColor::fromRgba(AppColors::textDefault);
     first_ = new QHBoxLayout;
     clock_ = dashboard_look::label(QString(), 700, 18, text);
@@ -72,12 +71,12 @@ class BoxOrderTimeWidget : public DashboardBox {
     });
 
     noteSlot_ = new QVBoxLayout;
-    noteSlot_->setContentsMargins(Responsive::w(6), 0, Responsive::w(6), 0);
+    Responsive::setMargins(noteSlot_, 6, 0, 6, 0);
     column_->addLayout(noteSlot_);
 
     auto* list = new QWidget;
     auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
+    Responsive::setMargins(lines, 4, 0, 4, 0);
     lines->setSpacing(0);
     rows_ = std::make_unique<DashboardRows>(lines);
     column_->addWidget(dashboard_look::boxScroll(list), 1);
