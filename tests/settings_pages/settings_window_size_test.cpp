@@ -35,6 +35,7 @@ struct Case {
   std::function<bool(QWidget*)> ready;
   QList<ProviderOverride> overrides;
   std::optional<AppSettings> stored;
+  bool comparePixels = true;
 };
 
 SettingsPage* settingsOf(QWidget* screen) { return qobject_cast<SettingsPage*>(screen); }
@@ -80,6 +81,8 @@ TEST_F(ScreenWindowSize, EachSectionOfTheSettingsTheHelpAndTheUpdateScreenFollow
   // The HTML panel, once its three sample tickets are drawn.
   Case& htmlBill = cases[3];
   htmlBill.stored = html;
+  // Each build renders its tickets anew, and a ticket prints the time to the second.
+  htmlBill.comparePixels = false;
   htmlBill.ready = [section = htmlBill.ready](QWidget* screen) {
     if (!section(screen)) return false;
     auto* bill = qobject_cast<BillSettingsWidget*>(settingsOf(screen)->section());
@@ -116,6 +119,7 @@ TEST_F(ScreenWindowSize, EachSectionOfTheSettingsTheHelpAndTheUpdateScreenFollow
             },
         .ready = [&](TestFrame& f) { return !c.ready || c.ready(screenOf(f)); },
         .name = QString::fromLatin1(c.name),
+        .comparePixels = c.comparePixels,
     });
     containers.clear();
   }
