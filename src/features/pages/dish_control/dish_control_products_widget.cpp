@@ -75,11 +75,6 @@ QCoro::Task<> askProductStatus(QPointer<QWidget> place, ProviderContainer* conta
   co_await container->notifier(dishControlProvider).onChangeProductStatus(one, !product.outOfStock);
 }
 
-QPixmap productCartIcon(const ProductModel& product, int side, qreal dpr) {
-  return product.outOfStock ? AppIcons::pixmap(AppIcon::cartOff, QColor::fromRgba(kSoldOut), side, dpr)
-                            : AppIcons::pixmap(AppIcon::cart, QColor::fromRgba(kOnSale), side, dpr);
-}
-
 void paintProductRowCard(QWidget* row) {
   QPainter painter(row);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -103,9 +98,10 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
   Responsive::setSpacing(cells, 14);
   auto* icon = new QLabel;
   icon->setObjectName(product_.outOfStock ? QStringLiteral("cartOff") : QStringLiteral("cart"));
-  Responsive::follow(icon, [icon, product = product_] {
-    icon->setPixmap(productCartIcon(product, Responsive::w(28), icon->devicePixelRatioF()));
-  });
+  if (product_.outOfStock)
+    AppIcons::setPixmap(icon, AppIcon::cartOff, QColor::fromRgba(kSoldOut), 28);
+  else
+    AppIcons::setPixmap(icon, AppIcon::cart, QColor::fromRgba(kOnSale), 28);
   cells->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);

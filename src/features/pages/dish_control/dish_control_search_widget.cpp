@@ -39,9 +39,6 @@ DishControlSearchWidget::DishControlSearchWidget(ProviderContainer& container, Q
   Responsive::follow(field_, [field = field_, lens] {
     field->setMinimumHeight(Responsive::w(50));
     lens->setIcon(AppIcons::icon(AppIcon::search, QColor::fromRgba(AppColors::dimText), Responsive::w(22)));
-    // Under a style sheet the lens's button no longer takes the field's font when it changes.
-    for (QObject* shown : lens->associatedObjects())
-      if (auto* button = qobject_cast<QWidget*>(shown); button && button != field) button->setFont(field->font());
   });
   fieldRow->addWidget(field_, 1);
   clear_ = new IconButton(AppIcon::close, QColor::fromRgba(AppColors::red), QStringLiteral("Xoá tìm kiếm"), 26);

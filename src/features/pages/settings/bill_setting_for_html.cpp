@@ -276,7 +276,8 @@ void BillSettingForHtml::redraw() {
   const int dots = AppPrinterHtmlUtils::paperDots(setting_.paperSize);
   // Side by side where the paper is narrow enough, one under the other otherwise.
   auto* samples = new QWidget;
-  auto* flow = new FlowLayout(samples, Responsive::w(16));
+  auto* flow = new FlowLayout(samples);
+  Responsive::setSpacing(flow, 16);
   flow->addWidget(billPreviewBox(images_[0], dots, "returnBillPreview"));
   flow->addWidget(billPreviewBox(images_[1], dots, "singleTicketPreview"));
   flow->addWidget(billPreviewBox(images_[2], dots, "cancelTicketPreview"));

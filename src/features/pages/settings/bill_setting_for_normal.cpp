@@ -98,7 +98,8 @@ BillSettingForNormal::BillSettingForNormal(ProviderContainer& container, QWidget
   Responsive::setSpacing(column, 14);
   column->addWidget(new TitleSettingsWidget(QStringLiteral("Mẫu bill")));
   auto* row = new QWidget;
-  auto* flow = new FlowLayout(row, Responsive::w(20));
+  auto* flow = new FlowLayout(row);
+  Responsive::setSpacing(flow, 20);
   const BillReturnItemType types[] = {BillReturnItemType::normal, BillReturnItemType::uppercase,
                                       BillReturnItemType::byHeight};
   for (int i = 0; i < 3; ++i) {

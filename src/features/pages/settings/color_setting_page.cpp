@@ -98,7 +98,8 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 17));
   column->addWidget(label);
   auto* chips = new QWidget;
-  auto* flow = new FlowLayout(chips, Responsive::w(10));
+  auto* flow = new FlowLayout(chips);
+  Responsive::setSpacing(flow, 10);
   for (int i = 0; i < AppColors::colorSettings.size(); ++i) {
     auto* chip = new ColorChip(AppColors::colorSettings.at(i), QString::fromUtf8(kColorChoiceNames[i]));
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
