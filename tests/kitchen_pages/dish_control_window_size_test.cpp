@@ -36,7 +36,7 @@ TEST_F(DishControlWindowSize, EachViewOfTheDishControlPageFollowsTheWindowSize) 
   };
   const Case cases[] = {
       {"dish_control_resized", Shows::body, {}},
-      // The combos, each with its link.
+      // The demo's "Combo" category (5): the combos, each with its link.
       {"dish_control_combos_resized", Shows::body, [](DishControlNotifier& h) { h.changeCategorySelect(5); }},
       {"dish_control_multi_select_resized", Shows::body,
        [&](DishControlNotifier& h) {
