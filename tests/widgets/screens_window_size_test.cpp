@@ -7,10 +7,21 @@
 #include "features/navigation/notices.h"
 #include "features/pages/config/config_page.h"
 #include "features/pages/login/login_page.h"
+#include "features/theme/app_text_style.h"
+#include "features/theme/responsive.h"
+#include "features/widgets/app_check_box.h"
+#include "features/widgets/app_empty_line_widget.h"
+#include "features/widgets/custom_list_view_horizontal_only_widget.h"
+#include "features/widgets/fixed_row_list_view.h"
+#include "features/widgets/item_quantity_widget.h"
+#include "features/widgets/note_order_time_widget.h"
+#include "features/widgets/side_rail.h"
+#include "features/widgets/toggle_switch.h"
 #include "plugins/channels.h"
 #include "support/layout_check.h"
 #include "support/widget_fixture.h"
 
+#include <QHBoxLayout>
 #include <QRadioButton>
 
 #include <vector>
@@ -119,6 +130,66 @@ TEST_F(WindowSizeScreensTest, OpenDialogsAndNoticesFollowTheWindowSize) {
         .name = QStringLiteral("window_size_notice_%1").arg(kind),
     });
   }
+}
+
+const SideRailLook kResizedRailLook{.width = 110,
+                                    .icon = 28,
+                                    .padding = 24,
+                                    .gap = 4,
+                                    .label = AppTextStyle::regular(),
+                                    .chosenLabel = AppTextStyle::bold()};
+
+// A box whose width comes from its margins, set in units, and its text: the list measures it only
+// once the box has its new margins.
+QWidget* measuredBox(int index) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  Responsive::setMargins(column, 18, 6, 18, 6);
+  auto* label = new QLabel(QStringLiteral("Lẩu thái %1").arg(index));
+  AppTextStyle::apply(label, AppTextStyle::medium());
+  column->addWidget(label);
+  return box;
+}
+
+// The shared lists, the rail and the small pieces a page is made of, side by side.
+QWidget* sharedPieces() {
+  auto* screen = new QWidget;
+  auto* row = new QHBoxLayout(screen);
+  Responsive::setMargins(row, 8);
+  Responsive::setSpacing(row, 8);
+  auto* rail = new SideRail(kResizedRailLook);
+  rail->addEntries(rail->column(), {{1, AppIcon::table, "Bàn"}, {2, AppIcon::tag, "Món"}});
+  rail->column()->addStretch(1);
+  rail->setCurrent(1);
+  rail->setBadge(2, 4);
+  row->addWidget(rail);
+  auto* column = new QVBoxLayout;
+  Responsive::setSpacing(column, 10);
+  row->addLayout(column, 1);
+  auto* strip = new CustomListViewHorizontalOnlyWidget(30, measuredBox);
+  Responsive::follow(strip, [strip] { strip->setFixedHeight(Responsive::w(60)); });
+  column->addWidget(strip, 0, Qt::AlignLeft);
+  column->addWidget(new FixedRowListView(200, 44, 4,
+                                         [](int index) {
+                                           auto* line = new QWidget;
+                                           auto* cells = new QHBoxLayout(line);
+                                           Responsive::setMargins(cells, 10, 0, 10, 0);
+                                           cells->addWidget(new AppCheckBox(QStringLiteral("Món %1").arg(index)), 1);
+                                           cells->addWidget(new ItemQuantityWidget(index % 12 + 1));
+                                           cells->addWidget(new ToggleSwitch(QStringLiteral("Còn bán")));
+                                           return line;
+                                         }),
+                    1);
+  column->addWidget(new NoteOrderTimeWidget(QStringLiteral("Ít cay, không hành")));
+  column->addWidget(new AppEmptyLineWidget(QStringLiteral("Không có món nào")));
+  return screen;
+}
+
+TEST_F(WindowSizeScreensTest, TheSharedListsRailAndPiecesFollowTheWindowSize) {
+  expectFollowsWindowSize({
+      .build = [](TestFrame& f) { f.navigator()->setRootPage(sharedPieces()); },
+      .name = QStringLiteral("window_size_shared_pieces"),
+  });
 }
 
 }  // namespace
