@@ -351,6 +351,42 @@ TEST_F(DishControlPageTest, AComboRowShowsItsPartsAndOtherRowsHaveNoLink) {
   ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
 }
 
+TEST_F(DishControlPageTest, AComboRowStandsLikeEveryOtherRowWithItsLinkUnderTheName) {
+  openPage();
+  // Where a part of a row starts, and how wide it is.
+  auto span = [](QWidget* row, QWidget* part) { return std::pair{part->mapTo(row, QPoint(0, 0)).x(), part->width()}; };
+  auto cart = [](DishControlProductLineNormal* row) {
+    return row->findChild<QLabel*>(row->product().outOfStock ? QStringLiteral("cartOff") : QStringLiteral("cart"));
+  };
+  auto name = [](DishControlProductLineNormal* row) { return row->findChild<QLabel*>(QStringLiteral("productName")); };
+  for (const char* each : {"Combo Hà Nội 2 người", "Combo Trưa văn phòng", "Combo Lẩu 4 người"}) {
+    SCOPED_TRACE(each);
+    auto* combo = qobject_cast<DishControlProductLineNormal*>(scrollTo(QString::fromUtf8(each)));
+    ASSERT_NE(combo, nullptr);
+    QAbstractButton* link = combo->comboLink();
+    ASSERT_NE(link, nullptr);
+    DishControlProductLineNormal* plain = normalRow(QStringLiteral("Chè ba màu"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->width(), combo->width());
+    ASSERT_TRUE(cart(combo) && cart(plain) && name(combo) && name(plain));
+    EXPECT_EQ(span(combo, cart(combo)), span(plain, cart(plain))) << "the cart icon";
+    EXPECT_EQ(span(combo, name(combo)), span(plain, name(plain))) << "the name's column";
+    EXPECT_EQ(span(combo, link), std::pair(span(plain, name(plain)).first, link->sizeHint().width()))
+        << "the link, as wide as its text, under the name";
+    EXPECT_GE(link->mapTo(combo, QPoint(0, 0)).y(), name(combo)->mapTo(combo, QPoint(0, name(combo)->height())).y());
+    EXPECT_EQ(span(combo, combo->actionButton()), span(plain, plain->actionButton())) << "the button";
+  }
+  saveScreenshot(&frame(), QStringLiteral("dish_control_combo_rows"));
+  // Ticked several at once, a combo is a row like the others too.
+  click(page->search()->multiSelect());
+  settle();
+  ASSERT_NE(scrollTo(QStringLiteral("Combo Lẩu 4 người")), nullptr);
+  click(row(QStringLiteral("Combo Hà Nội 2 người")));
+  settle();
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(row(QStringLiteral("Combo Hà Nội 2 người")))->isChecked());
+  saveScreenshot(&frame(), QStringLiteral("dish_control_multi_select_combo"));
+}
+
 TEST_F(DishControlPageTest, AComboWhoseDescriptionIsNoJsonListHasNoLink) {
   // The demo's combos, their descriptions spoiled as a server might send them.
   struct Case {

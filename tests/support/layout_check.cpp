@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace qzx::widget_test {
 
 namespace {
@@ -31,9 +33,15 @@ void describe(QWidget* root, QWidget* widget, int depth, QStringList& out) {
                 .arg(layout->spacing());
   }
   out << line;
+  // Siblings in reading order, top to bottom and left to right: a list that kept some rows and
+  // built others made its children in another order than a fresh one, and shows the same.
+  QList<QWidget*> children;
   for (QObject* child : widget->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) describe(root, w, depth + 1, out);
+    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) children << w;
   }
+  std::stable_sort(children.begin(), children.end(),
+                   [](QWidget* a, QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+  for (QWidget* child : children) describe(root, child, depth + 1, out);
 }
 
 // A focused control draws its focus only in the active window: each picture is taken with its own

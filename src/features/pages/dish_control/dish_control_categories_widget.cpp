@@ -32,7 +32,7 @@ DishControlCategoriesWidget::DishControlCategoriesWidget(ProviderContainer& cont
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rail_ = new SideRail(kCategoryRows);
-  rail_->column()->setContentsMargins(Responsive::w(4), Responsive::w(8), Responsive::w(4), Responsive::w(8));
+  Responsive::setMargins(rail_->column(), 4, 8, 4, 8);
   scroll->setWidget(rail_);
   nameScrollBars(scroll);
   enableDragScrolling(scroll);

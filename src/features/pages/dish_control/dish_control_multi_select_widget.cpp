@@ -47,7 +47,7 @@ DishControlMultiSelectWidget::DishControlMultiSelectWidget(ProviderContainer& co
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("DishControlMultiSelectWidget"));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(Responsive::w(12), 0, Responsive::w(12), 0);
+  Responsive::setMargins(layout, 12, 0, 12, 0);
   box_ = new SwitchBox;
   layout->addWidget(box_);
   container.watch(dishControlProvider.select([](const DishControlState& s) {
@@ -68,7 +68,7 @@ void DishControlMultiSelectWidget::redraw(bool enabled, const QList<ProductModel
   setVisible(true);
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
+  Responsive::setMargins(row, 0, 6, 0, 6);
   const std::optional<bool> status = decideStatus(selection);
   if (selection.isEmpty() || !status) {
     message_ = new QLabel(selection.isEmpty() ? QStringLiteral("Không có sản phẩm được chọn")
@@ -78,7 +78,7 @@ void DishControlMultiSelectWidget::redraw(bool enabled, const QList<ProductModel
     AppTextStyle::apply(message_, selection.isEmpty()
                                       ? AppTextStyle::medium(QColor::fromRgba(AppColors::dimText), 16)
                                       : AppTextStyle::bold(QColor::fromRgba(AppColors::red), 16));
-    message_->setMinimumHeight(Responsive::w(48));
+    Responsive::follow(message_, [message = message_] { message->setMinimumHeight(Responsive::w(48)); });
     row->addWidget(message_, 1);
   } else {
     const QString label = *status ? QStringLiteral("Báo hết món") : QStringLiteral("Mở bán lại");

@@ -39,18 +39,19 @@ class DishControlBodyView : public QWidget {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* left = new QVBoxLayout;
-    left->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), Responsive::w(6));
+    Responsive::setMargins(left, 4, 0, 4, 6);
     left->addWidget(new DishControlCategoriesWidget(container), 1);
     left->addWidget(new DishControlChangeTypeOrderWidget(container));
     row->addLayout(left, 1);
     row->addWidget(new Divider(Qt::Vertical));
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(Responsive::w(4));
+    Responsive::setSpacing(right, 4);
     right->addWidget(new DishControlSearchWidget(container));
     right->addWidget(new DishControlMultiSelectWidget(container));
     auto* products = new DishControlProductsWidget(container);
-    products->setContentsMargins(Responsive::w(8), 0, Responsive::w(12), 0);
+    Responsive::follow(products,
+                       [products] { products->setContentsMargins(Responsive::w(8), 0, Responsive::w(12), 0); });
     right->addWidget(products, 1);
     row->addLayout(right, 3);
   }
@@ -63,7 +64,7 @@ class DishControlErrorView : public QWidget {
   DishControlErrorView(ProviderContainer& container, const QString& message) {
     setObjectName(QStringLiteral("ErrorView"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(Responsive::w(8), 0, Responsive::w(8), Responsive::w(8));
+    Responsive::setMargins(column, 8, 0, 8, 8);
     ProviderContainer* source = &container;
     column->addWidget(new AppErrorSimpleWidget([source] { loadDishControlMenu(source); }, message), 1);
     auto* bottom = new QHBoxLayout;

@@ -39,7 +39,9 @@ class DishControlComboLink : public QAbstractButton {
     setText(QStringLiteral("Xem chi tiết món trong combo"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QFont f = AppTextStyle::font(AppTextStyle::medium(QColor::fromRgba(kOnSale), 14));
+    // A remembered style keeps the underline when a new scale sizes it again.
+    AppTextStyle::apply(this, AppTextStyle::medium(QColor::fromRgba(kOnSale), 14));
+    QFont f = font();
     f.setUnderline(true);
     setFont(f);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -73,11 +75,6 @@ QCoro::Task<> askProductStatus(QPointer<QWidget> place, ProviderContainer* conta
   co_await container->notifier(dishControlProvider).onChangeProductStatus(one, !product.outOfStock);
 }
 
-QPixmap productCartIcon(const ProductModel& product, int side, qreal dpr) {
-  return product.outOfStock ? AppIcons::pixmap(AppIcon::cartOff, QColor::fromRgba(kSoldOut), side, dpr)
-                            : AppIcons::pixmap(AppIcon::cart, QColor::fromRgba(kOnSale), side, dpr);
-}
-
 void paintProductRowCard(QWidget* row) {
   QPainter painter(row);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -97,11 +94,14 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
     : QWidget(parent), product_(std::move(product)) {
   setObjectName(QStringLiteral("DishControlProductLineNormal"));
   auto* cells = new QHBoxLayout(this);
-  cells->setContentsMargins(Responsive::w(14), Responsive::w(4), Responsive::w(12), Responsive::w(4));
-  cells->setSpacing(Responsive::w(14));
+  Responsive::setMargins(cells, 14, 4, 12, 4);
+  Responsive::setSpacing(cells, 14);
   auto* icon = new QLabel;
   icon->setObjectName(product_.outOfStock ? QStringLiteral("cartOff") : QStringLiteral("cart"));
-  icon->setPixmap(productCartIcon(product_, Responsive::w(28), devicePixelRatioF()));
+  if (product_.outOfStock)
+    AppIcons::setPixmap(icon, AppIcon::cartOff, QColor::fromRgba(kSoldOut), 28);
+  else
+    AppIcons::setPixmap(icon, AppIcon::cart, QColor::fromRgba(kOnSale), 28);
   cells->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
@@ -119,7 +119,8 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
       startTask(showMessage(this, message, product_.name, QStringLiteral("Đóng")), "Chi tiết combo");
     });
     comboLink_ = link;
-    texts->addWidget(link);
+    // Under the name as wide as its text: the column keeps the row's width, as in every row.
+    texts->addWidget(link, 0, Qt::AlignLeft);
   }
   texts->addStretch(1);
   cells->addLayout(texts, 1);

@@ -8,6 +8,7 @@
 #include "features/widgets/app_check_box.h"
 #include "features/widgets/icon_button.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,25 +19,27 @@ namespace qzx {
 DishControlSearchWidget::DishControlSearchWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DishControlSearchWidget"));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(Responsive::w(12), Responsive::w(8), Responsive::w(12), Responsive::w(4));
-  row->setSpacing(Responsive::w(16));
+  Responsive::setMargins(row, 12, 8, 12, 4);
+  Responsive::setSpacing(row, 16);
 
   auto* fieldColumn = new QVBoxLayout;
-  fieldColumn->setSpacing(Responsive::w(2));
+  Responsive::setSpacing(fieldColumn, 2);
   auto* label = new QLabel(QStringLiteral("Tìm kiếm"));
   label->setObjectName(QStringLiteral("searchLabel"));
   AppTextStyle::apply(label, AppTextStyle::medium(QColor::fromRgba(AppColors::dimText), 13));
   fieldColumn->addWidget(label);
   auto* fieldRow = new QHBoxLayout;
-  fieldRow->setSpacing(Responsive::w(4));
+  Responsive::setSpacing(fieldRow, 4);
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("searchField"));
   field_->setPlaceholderText(QStringLiteral("Nhập tên món ăn cần tìm"));
   field_->setAccessibleName(QStringLiteral("Tìm kiếm"));
-  field_->setMinimumHeight(Responsive::w(50));
-  field_->addAction(AppIcons::icon(AppIcon::search, QColor::fromRgba(AppColors::dimText), Responsive::w(22)),
-                    QLineEdit::LeadingPosition);
   AppTextStyle::apply(field_, AppTextStyle::regular(std::nullopt, 17));
+  QAction* lens = field_->addAction(QIcon(), QLineEdit::LeadingPosition);
+  Responsive::follow(field_, [field = field_, lens] {
+    field->setMinimumHeight(Responsive::w(50));
+    lens->setIcon(AppIcons::icon(AppIcon::search, QColor::fromRgba(AppColors::dimText), Responsive::w(22)));
+  });
   fieldRow->addWidget(field_, 1);
   clear_ = new IconButton(AppIcon::close, QColor::fromRgba(AppColors::red), QStringLiteral("Xoá tìm kiếm"), 26);
   clear_->setObjectName(QStringLiteral("clearSearchButton"));

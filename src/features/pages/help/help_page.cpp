@@ -47,9 +47,9 @@ class TitleHelpWidget : public QWidget {
     setObjectName(QStringLiteral("TitleHelpWidget"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Responsive::w(6));
+    Responsive::setSpacing(column, 6);
     auto* row = new QHBoxLayout;
-    row->setSpacing(Responsive::w(10));
+    Responsive::setSpacing(row, 10);
     row->addWidget(new IconLabel(glyph, helpColor(color), 28));
     auto* label = helpText(title, AppTextStyle::bold(std::nullopt, 22));
     label->setObjectName(QStringLiteral("helpTitle"));
@@ -57,7 +57,7 @@ class TitleHelpWidget : public QWidget {
     column->addLayout(row);
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("helpTitleLine"));
-    line->setFixedHeight(Responsive::w(2));
+    Responsive::follow(line, [line] { line->setFixedHeight(Responsive::w(2)); });
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, helpColor(color));
@@ -80,17 +80,17 @@ QWidget* helpLine(QWidget* sample, const QStringList& explanation) {
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("helpLine"));
   auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, Responsive::w(6), 0, Responsive::w(6));
-  row->setSpacing(Responsive::w(20));
+  Responsive::setMargins(row, 0, 6, 0, 6);
+  Responsive::setSpacing(row, 20);
   auto* holder = new QWidget;
-  holder->setFixedWidth(Responsive::w(kHelpSampleUnits));
+  Responsive::follow(holder, [holder] { holder->setFixedWidth(Responsive::w(kHelpSampleUnits)); });
   auto* holderRow = new QHBoxLayout(holder);
   holderRow->setContentsMargins(0, 0, 0, 0);
   holderRow->addWidget(sample, 0, Qt::AlignLeft | Qt::AlignVCenter);
   holderRow->addStretch(1);
   row->addWidget(holder);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(Responsive::w(2));
+  Responsive::setSpacing(texts, 2);
   for (const QString& text : explanation) {
     auto* label = helpText(text, AppTextStyle::regular(std::nullopt, 16));
     label->setObjectName(QStringLiteral("helpExplanation"));
@@ -106,9 +106,8 @@ class BoxContentHelpWidget : public QWidget {
   BoxContentHelpWidget(std::optional<QString> subTitle, const QList<QWidget*>& lines) {
     setObjectName(QStringLiteral("BoxContentHelpWidget"));
     auto* column = new QVBoxLayout(this);
-    const int pad = Responsive::w(16);
-    column->setContentsMargins(pad, Responsive::w(12), pad, Responsive::w(12));
-    column->setSpacing(Responsive::w(4));
+    Responsive::setMargins(column, 16, 12, 16, 12);
+    Responsive::setSpacing(column, 4);
     if (subTitle) column->addWidget(new TitleHelpSimpleWidget(*subTitle));
     for (QWidget* line : lines) column->addWidget(line);
   }
@@ -149,8 +148,8 @@ class HelpSamplePlate : public QWidget {
 QWidget* helpPlateRow(QRgb fill, const QList<QWidget*>& pieces, double gapUnits) {
   auto* plate = new HelpSamplePlate(fill);
   auto* row = new QHBoxLayout(plate);
-  row->setContentsMargins(Responsive::w(12), Responsive::w(6), Responsive::w(12), Responsive::w(6));
-  row->setSpacing(Responsive::w(gapUnits));
+  Responsive::setMargins(row, 12, 6, 12, 6);
+  Responsive::setSpacing(row, gapUnits);
   for (QWidget* piece : pieces) row->addWidget(piece, 0, Qt::AlignVCenter);
   return plate;
 }
@@ -159,14 +158,16 @@ QLabel* helpStatusIcon(const QString& asset) {
   auto* label = new QLabel;
   label->setObjectName(QStringLiteral("statusIcon"));
   label->setProperty("asset", asset);
-  const int side = Responsive::w(36);
-  const qreal ratio = label->devicePixelRatioF();
-  QPixmap icon(AppAssets::file(asset));
-  if (!icon.isNull()) {
-    icon = icon.scaledToWidth(qRound(side * ratio), Qt::SmoothTransformation);
-    icon.setDevicePixelRatio(ratio);
-  }
-  label->setPixmap(icon);
+  Responsive::follow(label, [label, asset] {
+    const int side = Responsive::w(36);
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap icon(AppAssets::file(asset));
+    if (!icon.isNull()) {
+      icon = icon.scaledToWidth(qRound(side * ratio), Qt::SmoothTransformation);
+      icon.setDevicePixelRatio(ratio);
+    }
+    label->setPixmap(icon);
+  });
   return label;
 }
 
@@ -196,11 +197,13 @@ QLabel* helpCountChip(const QString& done, QColor doneColor, const QString& rest
   AppTextStyle::apply(chip, AppTextStyle::bold(std::nullopt, 16));
   QColor fill = helpColor(background);
   fill.setAlphaF(backgroundOpacity);
-  chip->setStyleSheet(QStringLiteral("QLabel#countChip { background: %1; border-radius: %2px; padding: %3px %4px; }")
-                          .arg(fill.name(QColor::HexArgb))
-                          .arg(Responsive::w(6))
-                          .arg(Responsive::w(4))
-                          .arg(Responsive::w(12)));
+  Responsive::follow(chip, [chip, fill] {
+    chip->setStyleSheet(QStringLiteral("QLabel#countChip { background: %1; border-radius: %2px; padding: %3px %4px; }")
+                            .arg(fill.name(QColor::HexArgb))
+                            .arg(Responsive::w(6))
+                            .arg(Responsive::w(4))
+                            .arg(Responsive::w(12)));
+  });
   chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return chip;
 }
@@ -210,7 +213,7 @@ QWidget* helpSection(const char* name, TitleHelpWidget* title, const QList<QWidg
   box->setObjectName(QString::fromLatin1(name));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(12));
+  Responsive::setSpacing(column, 12);
   column->addWidget(title);
   for (QWidget* part : parts) column->addWidget(part);
   return box;
@@ -282,13 +285,13 @@ QWidget* helpPrinterStrip() {
   auto* strip = new HelpSamplePlate(AppColors::primary, 6);
   strip->setObjectName(QStringLiteral("printerStrip"));
   auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(Responsive::w(6), Responsive::w(4), Responsive::w(10), Responsive::w(4));
-  row->setSpacing(Responsive::w(6));
+  Responsive::setMargins(row, 6, 4, 10, 4);
+  Responsive::setSpacing(row, 6);
   row->addWidget(helpInertIcon(AppIcon::deviceLink, Qt::white, QStringLiteral("Kết nối máy in")));
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("samplePrinterList"));
   list->setAccessibleName(QStringLiteral("Máy in bill trả đồ"));
-  list->setFixedWidth(Responsive::w(250));
+  Responsive::follow(list, [list] { list->setFixedWidth(Responsive::w(250)); });
   list->addItems({QStringLiteral("Máy in bill trả đồ 1"), QStringLiteral("Máy in bill trả đồ 2")});
   list->setView(new QListView);
   list->setStyleSheet(QStringLiteral("QComboBox { color: white; background: transparent; border: none; padding: 4px; }"
@@ -304,7 +307,9 @@ QWidget* helpPrinterStrip() {
 
 QWidget* finishHelp() {
   auto* stripLine = helpLine(helpPrinterStrip(), {QStringLiteral("Lựa chọn máy in để in bill trả đồ")});
-  stripLine->setContentsMargins(Responsive::w(22), Responsive::w(12), Responsive::w(22), Responsive::w(12));
+  Responsive::follow(stripLine, [stripLine] {
+    stripLine->setContentsMargins(Responsive::w(22), Responsive::w(12), Responsive::w(22), Responsive::w(12));
+  });
   const QColor white = Qt::white;
   const QColor black = Qt::black;
   auto* card = new BoxContentHelpWidget(
@@ -335,9 +340,8 @@ HelpPage::HelpPage(QList<MenuHomeKey> sections, QWidget* parent) : QWidget(paren
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("helpContent"));
   auto* list = new QVBoxLayout(content);
-  const int pad = Responsive::w(24);
-  list->setContentsMargins(pad, pad, pad, pad);
-  list->setSpacing(Responsive::w(28));
+  Responsive::setMargins(list, 24);
+  Responsive::setSpacing(list, 28);
   sections_ << commonHelp();
   if (sections.contains(MenuHomeKey::dashboard)) sections_ << dashboardHelp();
   if (sections.contains(MenuHomeKey::cooking)) sections_ << cookingHelp();

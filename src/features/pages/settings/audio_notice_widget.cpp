@@ -38,8 +38,8 @@ class ChoiceAudioCard : public QAbstractButton {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(14), Responsive::w(6), Responsive::w(8), Responsive::w(6));
-    row->setSpacing(Responsive::w(12));
+    Responsive::setMargins(row, 14, 6, 8, 6);
+    Responsive::setSpacing(row, 12);
     row->addWidget(new IconLabel(AppIcon::musicNote, QColor::fromRgba(AppColors::primary), 24));
     auto* label = new QLabel(key);
     label->setObjectName(QStringLiteral("soundKey"));
@@ -76,15 +76,15 @@ class ChoiceAudioWidget : public DialogCard {
     setMessage(QStringLiteral("Nhấn để đặt âm thanh thông báo"));
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, Responsive::w(6), 0);
-    column->setSpacing(Responsive::w(6));
+    Responsive::setMargins(column, 0, 0, 6, 0);
+    Responsive::setSpacing(column, 6);
     for (const QString& key : AudioService::keys()) {
       auto* card = new ChoiceAudioCard(key);
       connect(card, &QAbstractButton::clicked, this, [this, key] { pop(this, key); });
       column->addWidget(card);
     }
     auto* scroll = scrollAreaFor(list, QStringLiteral("soundList"));
-    scroll->setFixedHeight(Responsive::w(380));
+    Responsive::follow(scroll, [scroll] { scroll->setFixedHeight(Responsive::w(380)); });
     enableDragScrolling(scroll);
     addBody(scroll);
     auto* close = new FilledButton(QStringLiteral("Đóng"), QColor::fromRgba(AppColors::grey), Qt::white);
@@ -110,7 +110,7 @@ AudioNoticeWidget::AudioNoticeWidget(ProviderContainer& container, QWidget* pare
   auto* half = new QWidget;
   auto* column = new QVBoxLayout(half);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(18));
+  Responsive::setSpacing(column, 18);
   ProviderContainer* source = &container;
   column->addWidget(TitleSettingsWidget::header(QStringLiteral("Âm thanh cảnh báo"), [source] {
     // The three sounds go back to their defaults; the switches stay.
@@ -128,17 +128,17 @@ AudioNoticeWidget::AudioNoticeWidget(ProviderContainer& container, QWidget* pare
     line->setObjectName(QStringLiteral("soundRow"));
     auto* grid = new QHBoxLayout(line);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(Responsive::w(16));
+    Responsive::setSpacing(grid, 16);
     auto* toggle = new ToggleSwitch(title);
     grid->addWidget(toggle, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(Responsive::w(8));
+    Responsive::setSpacing(texts, 8);
     auto* label = new QLabel(title);
     label->setObjectName(QStringLiteral("rowTitle"));
     AppTextStyle::apply(label, AppTextStyle::medium(std::nullopt, 17));
     texts->addWidget(label);
     auto* chooser = new QHBoxLayout;
-    chooser->setSpacing(Responsive::w(12));
+    Responsive::setSpacing(chooser, 12);
     auto* choose = new FilledButton(QStringLiteral("Chọn"), QColor::fromRgba(AppColors::primary), Qt::white);
     choose->setObjectName(QStringLiteral("chooseSound"));
     choose->setAccessibleName(QStringLiteral("Chọn âm thanh: ") + title);
@@ -173,8 +173,7 @@ AudioNoticeWidget::AudioNoticeWidget(ProviderContainer& container, QWidget* pare
   column->addStretch(1);
 
   auto* layout = new QHBoxLayout(this);
-  const int pad = Responsive::w(24);
-  layout->setContentsMargins(pad, pad, pad, pad);
+  Responsive::setMargins(layout, 24);
   layout->addWidget(half, 1);
   layout->addStretch(1);
 

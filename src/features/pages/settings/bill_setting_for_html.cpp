@@ -47,8 +47,7 @@ QComboBox* billPanelList(const char* name, const QString& accessible) {
   auto* list = new QComboBox;
   list->setObjectName(QString::fromLatin1(name));
   list->setAccessibleName(accessible);
-  list->setMinimumHeight(Responsive::w(44));
-  list->setMinimumWidth(Responsive::w(180));
+  Responsive::follow(list, [list] { list->setMinimumSize(Responsive::w(180), Responsive::w(44)); });
   AppTextStyle::apply(list, AppTextStyle::regular(std::nullopt, 16));
   return list;
 }
@@ -152,12 +151,12 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   setObjectName(QStringLiteral("BillSettingForHtml"));
   auto* columns = new QHBoxLayout(this);
   columns->setContentsMargins(0, 0, 0, 0);
-  columns->setSpacing(Responsive::w(24));
+  Responsive::setSpacing(columns, 24);
 
   auto* controls = new QWidget;
   auto* left = new QVBoxLayout(controls);
-  left->setContentsMargins(0, 0, Responsive::w(8), 0);
-  left->setSpacing(Responsive::w(10));
+  Responsive::setMargins(left, 0, 0, 8, 0);
+  Responsive::setSpacing(left, 10);
   auto* reset =
       new FilledButton(QStringLiteral("Đặt lại"), QColor(Qt::transparent), QColor::fromRgba(AppColors::primary));
   reset->setObjectName(QStringLiteral("resetButton"));
@@ -176,7 +175,7 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   left->addWidget(paper_);
   left->addWidget(billPanelText(QStringLiteral("Khổ giấy mặc định thường là 80mm"),
                                 AppTextStyle::regular(std::nullopt, 13), "paperNote"));
-  left->addSpacing(Responsive::w(6));
+  Responsive::addSpacing(left, 6);
   left->addWidget(billPanelText(QStringLiteral("Cỡ chữ"), AppTextStyle::medium(std::nullopt, 16), "fontLabel"));
   font_ = billPanelList("fontList", QStringLiteral("Cỡ chữ"));
   for (int size : fontSizeBillHtml()) font_->addItem(QString::number(size) + QStringLiteral(" px"), size);
@@ -184,7 +183,7 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
     if (index >= 0) changeBill(std::nullopt, font_->itemData(index).toLongLong());
   });
   left->addWidget(font_);
-  left->addSpacing(Responsive::w(6));
+  Responsive::addSpacing(left, 6);
   left->addWidget(new Divider(Qt::Horizontal));
   auto* notice = new QLabel;
   notice->setObjectName(QStringLiteral("htmlNotice"));
@@ -199,7 +198,7 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   left->addWidget(notice);
   left->addStretch(1);
   auto* leftScroll = scrollAreaFor(controls, QStringLiteral("htmlControls"));
-  leftScroll->setFixedWidth(Responsive::w(300));
+  Responsive::follow(leftScroll, [leftScroll] { leftScroll->setFixedWidth(Responsive::w(300)); });
   columns->addWidget(leftScroll);
 
   right_ = new SwitchBox;
@@ -273,11 +272,12 @@ void BillSettingForHtml::redraw() {
   reload->setButtonHeight(44);
   reload->setAction([this] { reloadPreviews(); });
   column->addWidget(reload, 0, Qt::AlignLeft);
-  column->addSpacing(Responsive::w(12));
+  Responsive::addSpacing(column, 12);
   const int dots = AppPrinterHtmlUtils::paperDots(setting_.paperSize);
   // Side by side where the paper is narrow enough, one under the other otherwise.
   auto* samples = new QWidget;
-  auto* flow = new FlowLayout(samples, Responsive::w(16));
+  auto* flow = new FlowLayout(samples);
+  Responsive::setSpacing(flow, 16);
   flow->addWidget(billPreviewBox(images_[0], dots, "returnBillPreview"));
   flow->addWidget(billPreviewBox(images_[1], dots, "singleTicketPreview"));
   flow->addWidget(billPreviewBox(images_[2], dots, "cancelTicketPreview"));

@@ -95,10 +95,11 @@ BillSettingForNormal::BillSettingForNormal(ProviderContainer& container, QWidget
   setObjectName(QStringLiteral("BillSettingForNormal"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(14));
+  Responsive::setSpacing(column, 14);
   column->addWidget(new TitleSettingsWidget(QStringLiteral("Mẫu bill")));
   auto* row = new QWidget;
-  auto* flow = new FlowLayout(row, Responsive::w(20));
+  auto* flow = new FlowLayout(row);
+  Responsive::setSpacing(flow, 20);
   const BillReturnItemType types[] = {BillReturnItemType::normal, BillReturnItemType::uppercase,
                                       BillReturnItemType::byHeight};
   for (int i = 0; i < 3; ++i) {
@@ -106,9 +107,8 @@ BillSettingForNormal::BillSettingForNormal(ProviderContainer& container, QWidget
     auto* card = new BillTemplateCard;
     card->setProperty("template", label);
     auto* rows = new QVBoxLayout(card);
-    const int pad = Responsive::w(14);
-    rows->setContentsMargins(pad, pad, pad, pad);
-    rows->setSpacing(Responsive::w(10));
+    Responsive::setMargins(rows, 14);
+    Responsive::setSpacing(rows, 10);
     auto* title = new QLabel(label);
     title->setObjectName(QStringLiteral("templateLabel"));
     TextStyle style = AppTextStyle::semiBold();

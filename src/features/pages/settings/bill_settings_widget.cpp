@@ -17,14 +17,13 @@ namespace qzx {
 BillSettingsWidget::BillSettingsWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BillSettingsWidget"));
   auto* column = new QVBoxLayout(this);
-  const int pad = Responsive::w(24);
-  column->setContentsMargins(pad, pad, pad, 0);
-  column->setSpacing(Responsive::w(18));
+  Responsive::setMargins(column, 24, 24, 24, 0);
+  Responsive::setSpacing(column, 18);
 
   const QString title = QStringLiteral("Bill Tiếng Việt có dấu");
   auto* third = new QHBoxLayout;
   auto* row = new QHBoxLayout;
-  row->setSpacing(Responsive::w(14));
+  Responsive::setSpacing(row, 14);
   switch_ = new ToggleSwitch(title);
   switch_->setObjectName(QStringLiteral("htmlBillSwitch"));
   row->addWidget(switch_);

@@ -28,13 +28,12 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
-  const int pad = Responsive::w(24);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(Responsive::w(14));
+  Responsive::setMargins(column, 24);
+  Responsive::setSpacing(column, 14);
 
   auto* top = new QHBoxLayout;
   auto* controls = new QVBoxLayout;
-  controls->setSpacing(Responsive::w(10));
+  Responsive::setSpacing(controls, 10);
   controls->addWidget(TitleSettingsWidget::header(QStringLiteral("Kích thước hiển thị"), [source] {
     source->notifier(settingsProvider).onChangeSetting({.boxSizeView = 300.0});
   }));
@@ -51,7 +50,7 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
   sliderRow->addWidget(slider_, 1);
   value_ = new QLabel;
   value_->setObjectName(QStringLiteral("boxSizeValue"));
-  value_->setMinimumWidth(Responsive::w(64));
+  Responsive::follow(value_, [value = value_] { value->setMinimumWidth(Responsive::w(64)); });
   value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   AppTextStyle::apply(value_, AppTextStyle::bold(std::nullopt, 18));
   sliderRow->addWidget(value_);
@@ -66,14 +65,14 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
     return settings_samples::orderCallBox(*source, QString::number(index + 1),
                                           {{settings_samples::dishes().at(index), {}}}, size_);
   });
-  strip_->setFixedHeight(Responsive::w(220));
+  Responsive::follow(strip_, [strip = strip_] { strip->setFixedHeight(Responsive::w(220)); });
   column->addWidget(strip_);
 
   column->addWidget(new SubTitleSettingsWidget(QStringLiteral("View theo Cột")));
   grid_ = new CustomGridViewScrollbar(container, int(settings_samples::dishes().size()), [source](int index) {
     return settings_samples::dishBox(*source, settings_samples::dishes().at(index), index + 1);
   });
-  grid_->setFixedHeight(Responsive::w(350));
+  Responsive::follow(grid_, [grid = grid_] { grid->setFixedHeight(Responsive::w(350)); });
   column->addWidget(grid_);
   column->addStretch(1);
 

@@ -91,15 +91,15 @@ void ColorChip::paintEvent(QPaintEvent*) {
 ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ColorTypeSettingWidget"));
   auto* column = new QVBoxLayout(this);
-  const int pad = Responsive::w(16);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(Responsive::w(12));
+  Responsive::setMargins(column, 16);
+  Responsive::setSpacing(column, 12);
   auto* label = new QLabel(title);
   label->setObjectName(QStringLiteral("cardTitle"));
   AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 17));
   column->addWidget(label);
   auto* chips = new QWidget;
-  auto* flow = new FlowLayout(chips, Responsive::w(10));
+  auto* flow = new FlowLayout(chips);
+  Responsive::setSpacing(flow, 10);
   for (int i = 0; i < AppColors::colorSettings.size(); ++i) {
     auto* chip = new ColorChip(AppColors::colorSettings.at(i), QString::fromUtf8(kColorChoiceNames[i]));
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
@@ -111,7 +111,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   }
   column->addWidget(chips);
   auto* strength = new QHBoxLayout;
-  strength->setSpacing(Responsive::w(12));
+  Responsive::setSpacing(strength, 12);
   auto* name = new QLabel(QStringLiteral("Cường độ"));
   AppTextStyle::apply(name, AppTextStyle::medium(std::nullopt, 16));
   strength->addWidget(name);
@@ -128,7 +128,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   strength->addWidget(slider_, 1);
   percent_ = new QLabel;
   percent_->setObjectName(QStringLiteral("opacityPercent"));
-  percent_->setMinimumWidth(Responsive::w(56));
+  Responsive::follow(percent_, [percent = percent_] { percent->setMinimumWidth(Responsive::w(56)); });
   percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   AppTextStyle::apply(percent_, AppTextStyle::bold(std::nullopt, 16));
   strength->addWidget(percent_);
@@ -167,18 +167,17 @@ ColorSettingPage::ColorSettingPage(ProviderContainer& container, QWidget* parent
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
-  const int pad = Responsive::w(24);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(Responsive::w(16));
+  Responsive::setMargins(column, 24);
+  Responsive::setSpacing(column, 16);
   column->addWidget(TitleSettingsWidget::header(QStringLiteral("Màu sắc"), [source] {
     const AppSettings defaults;
     source->notifier(settingsProvider)
         .onChangeSetting({.backgroundColor = defaults.backgroundColor, .lineSelectColor = defaults.lineSelectColor});
   }));
   auto* sides = new QHBoxLayout;
-  sides->setSpacing(Responsive::w(24));
+  Responsive::setSpacing(sides, 24);
   auto* cards = new QVBoxLayout;
-  cards->setSpacing(Responsive::w(16));
+  Responsive::setSpacing(cards, 16);
   background_ = new ColorTypeSettingWidget(QStringLiteral("Màu nền"));
   background_->setObjectName(QStringLiteral("backgroundColorCard"));
   connect(background_, &ColorTypeSettingWidget::changed, this, [source](const ColorSetting& setting) {
@@ -194,7 +193,7 @@ ColorSettingPage::ColorSettingPage(ProviderContainer& container, QWidget* parent
   cards->addStretch(1);
   sides->addLayout(cards, 1);
   auto* right = new QVBoxLayout;
-  right->setSpacing(Responsive::w(12));
+  Responsive::setSpacing(right, 12);
   right->addWidget(new SubTitleSettingsWidget(QStringLiteral("Mẫu hiển thị")));
   preview_ = new SwitchBox;
   preview_->setObjectName(QStringLiteral("colorPreview"));

@@ -27,8 +27,8 @@ const SideRailLook kSettingsRail{.width = 112,
 
 MenuSettingWidget::MenuSettingWidget(QWidget* parent) : SideRail(kSettingsRail, parent) {
   setObjectName(QStringLiteral("MenuSettingWidget"));
-  column()->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12));
-  column()->setSpacing(Responsive::w(8));
+  Responsive::setMargins(column(), 0, 12, 0, 12);
+  Responsive::setSpacing(column(), 8);
   addEntries<MenuSettingEntry>(column(), {{qint64(SettingPageMenu::audioNotice), AppIcon::notificationBell, "Âm thanh"},
                                           {qint64(SettingPageMenu::boxColSize), AppIcon::agenda, "Hiển thị"},
                                           {qint64(SettingPageMenu::bill), AppIcon::printOutline, "Bill"},

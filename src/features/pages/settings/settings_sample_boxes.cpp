@@ -63,11 +63,13 @@ QLabel* sampleText(const QString& text, const TextStyle& style, const char* name
 // A chip of text on a colour.
 QLabel* textChip(const QString& text, QColor fill) {
   auto* chip = sampleText(text, AppTextStyle::bold(Qt::white, 13), "sampleChip");
-  chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: %3px %4px; }")
-                          .arg(fill.name(QColor::HexArgb))
-                          .arg(Responsive::w(5))
-                          .arg(Responsive::w(2))
-                          .arg(Responsive::w(8)));
+  Responsive::follow(chip, [chip, fill] {
+    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: %3px %4px; }")
+                            .arg(fill.name(QColor::HexArgb))
+                            .arg(Responsive::w(5))
+                            .arg(Responsive::w(2))
+                            .arg(Responsive::w(8)));
+  });
   chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return chip;
 }
@@ -76,7 +78,7 @@ QWidget* greenHeader(QWidget* title, QWidget* chip) {
   auto* header = new SampleFill(QColor::fromRgba(AppColors::primary), 0);
   header->setObjectName(QStringLiteral("sampleHeader"));
   auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(Responsive::w(10), Responsive::w(6), Responsive::w(10), Responsive::w(6));
+  Responsive::setMargins(row, 10, 6, 10, 6);
   row->addWidget(title, 1);
   row->addWidget(chip);
   return header;
@@ -119,14 +121,15 @@ QWidget* orderCallBox(ProviderContainer& container, const QString& table, const 
   box->setObjectName(QStringLiteral("sampleOrderCallBox"));
   box->setBoxWidth(int(width));
   auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(1, 1, 1, Responsive::w(6));
+  // The border stays one pixel wide.
+  Responsive::follow(column, [column] { column->setContentsMargins(1, 1, 1, Responsive::w(6)); });
   column->setSpacing(0);
   column->addWidget(
       greenHeader(sampleText(QStringLiteral("Bàn: ") + table, AppTextStyle::bold(Qt::white, 16), "sampleTable"),
                   new ItemQuantityWidget(1)));
   auto* call = new QWidget;
   auto* callRow = new QHBoxLayout(call);
-  callRow->setContentsMargins(Responsive::w(10), Responsive::w(6), Responsive::w(10), Responsive::w(6));
+  Responsive::setMargins(callRow, 10, 6, 10, 6);
   callRow->addWidget(sampleText(QStringLiteral("#1"), AppTextStyle::bold(), "sampleCall"));
   callRow->addWidget(
       sampleText(QTime::currentTime().toString(QStringLiteral("HH:mm")), AppTextStyle::regular(), "sampleTime"));
@@ -138,8 +141,8 @@ QWidget* orderCallBox(ProviderContainer& container, const QString& table, const 
     auto* dish = new SampleFill(line.fill.value_or(Qt::transparent));
     dish->setObjectName(line.fill ? QStringLiteral("sampleMarkedLine") : QStringLiteral("sampleLine"));
     auto* row = new QHBoxLayout(dish);
-    row->setContentsMargins(Responsive::w(10), Responsive::w(8), Responsive::w(10), Responsive::w(8));
-    row->setSpacing(Responsive::w(10));
+    Responsive::setMargins(row, 10, 8, 10, 8);
+    Responsive::setSpacing(row, 10);
     row->addWidget(sampleText(QStringLiteral("1/1"), AppTextStyle::bold(), "sampleQuantity"));
     auto* name = sampleText(line.name, AppTextStyle::medium(), "sampleDish");
     name->setWordWrap(true);
@@ -167,8 +170,8 @@ QWidget* dishBox(ProviderContainer& container, const QString& dish, int n) {
   column->addWidget(greenHeader(title, textChip(QStringLiteral("1/1"), chip)));
   auto* line = new QWidget;
   auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(Responsive::w(8), Responsive::w(6), Responsive::w(8), Responsive::w(6));
-  row->setSpacing(Responsive::w(6));
+  Responsive::setMargins(row, 8, 6, 8, 6);
+  Responsive::setSpacing(row, 6);
   row->addWidget(sampleText(QStringLiteral("1/1"), AppTextStyle::bold(), "sampleQuantity"));
   auto* where = new ShrinkingLabel(QStringLiteral("Bàn %1 (#%1)").arg(n));
   where->setObjectName(QStringLiteral("sampleWhere"));

@@ -51,22 +51,24 @@ SettingsSlider::SettingsSlider(int stepsPerUnit, std::function<QString(int)> sho
     QAccessible::installFactory(&settings_slider::accessibleFor);
     return true;
   }();
-  const int knob = Responsive::w(26);
-  const int track = Responsive::w(6);
-  setMinimumHeight(Responsive::w(40));
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(
-      QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2; border-radius: %3px; }"
-                     "QSlider::sub-page:horizontal { background: %4; border-radius: %3px; }"
-                     "QSlider::handle:horizontal { background: %4; width: %5px; height: %5px; margin: -%6px 0;"
-                     " border-radius: %7px; }")
-          .arg(track)
-          .arg(QColor::fromRgba(AppColors::outline).name())
-          .arg(track / 2)
-          .arg(QColor::fromRgba(AppColors::accent).name())
-          .arg(knob)
-          .arg((knob - track) / 2)
-          .arg(knob / 2));
+  Responsive::follow(this, [this] {
+    const int knob = Responsive::w(26);
+    const int track = Responsive::w(6);
+    setMinimumHeight(Responsive::w(40));
+    setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2; border-radius: %3px; }"
+                       "QSlider::sub-page:horizontal { background: %4; border-radius: %3px; }"
+                       "QSlider::handle:horizontal { background: %4; width: %5px; height: %5px; margin: -%6px 0;"
+                       " border-radius: %7px; }")
+            .arg(track)
+            .arg(QColor::fromRgba(AppColors::outline).name())
+            .arg(track / 2)
+            .arg(QColor::fromRgba(AppColors::accent).name())
+            .arg(knob)
+            .arg((knob - track) / 2)
+            .arg(knob / 2));
+  });
 }
 
 void SettingsSlider::setShownValue(double shown) { setValue(int(std::lround(shown * stepsPerUnit_))); }

@@ -36,7 +36,7 @@ QWidget* updateLatestView() {
   auto* view = new QWidget;
   view->setObjectName(QStringLiteral("latestVersion"));
   auto* column = new QVBoxLayout(view);
-  column->setSpacing(Responsive::w(14));
+  Responsive::setSpacing(column, 14);
   column->addStretch(1);
   column->addWidget(updateLine(appConfig().title, AppTextStyle::bold(std::nullopt, 26), "appTitle"));
   column->addWidget(new IconLabel(AppIcon::shieldCheck, QColor::fromRgba(AppColors::primary), 96), 0, Qt::AlignHCenter);
