@@ -70,15 +70,7 @@ class ShellTest : public WidgetTest {
   // waits for its start after the first frame.
   HomePage* openShell(const ShellSetup& setup = {}, std::optional<Json> loginData = std::nullopt,
                       bool storeLogin = true) {
-    if (storeLogin) LocalStorage::setDataLogin(LoginResponse::fromJson(loginData.value_or(login(setup))));
-    HomeNotifier::Options options;
-    options.reconnectDelay = setup.reconnectDelay;
-    options.clock = [this] { return clock; };
-    makeFrame({homeProvider.overrideWith([options](ProviderRef ref) {
-                 return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(),
-                                                       options);
-               }),
-               orderTimeRepositoryProvider.overrideWithValue(orders)});
+    makeShellFrame(setup, std::move(loginData), storeLogin);
     HomePage::Options shellOptions;
     shellOptions.tick = setup.tick;
     shell = new HomePage(container(), shellOptions);
@@ -86,6 +78,19 @@ class ShellTest : public WidgetTest {
     EXPECT_TRUE(spinUntil([&] { return shell->isStarted(); })) << "the shell never started";
     spinTurns();
     return shell;
+  }
+
+  // The container and frame openShell opens the shell in.
+  void makeShellFrame(const ShellSetup& setup = {}, std::optional<Json> loginData = std::nullopt,
+                      bool storeLogin = true) {
+    if (storeLogin) LocalStorage::setDataLogin(LoginResponse::fromJson(loginData.value_or(login(setup))));
+    HomeNotifier::Options options;
+    options.reconnectDelay = setup.reconnectDelay;
+    options.clock = [this] { return clock; };
+    makeFrame({homeProvider.overrideWith([options](ProviderRef ref) {
+                 return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
+               }),
+               orderTimeRepositoryProvider.overrideWithValue(orders)});
   }
 
   HomeNotifier& holder() { return container().notifier(homeProvider); }

@@ -2,7 +2,9 @@
 
 #include "features/theme/responsive.h"
 
+#include <QCursor>
 #include <QLayout>
+#include <QScopeGuard>
 
 namespace qzx::widget_test {
 
@@ -32,6 +34,16 @@ void describe(QWidget* root, QWidget* widget, int depth, QStringList& out) {
   for (QObject* child : widget->children()) {
     if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) describe(root, w, depth + 1, out);
   }
+}
+
+// A focused control draws its focus only in the active window: each picture is taken with its own
+// frame active, as the application's one window always is.
+QImage pictureOf(QWidget* part, const QString& shot) {
+  QWidget* window = part->window();
+  window->activateWindow();
+  spinUntil([window] { return window->isActiveWindow(); }, 1000);
+  saveScreenshot(part, shot);
+  return part->grab().toImage();
 }
 
 }  // namespace
@@ -71,6 +83,11 @@ void expectFollowsWindowSize(const ScaleCheck& check) {
   };
   auto part = [&check](TestFrame& frame) { return check.part ? check.part(frame) : &frame; };
 
+  // No pointer over the screens: a control under it would stay lit across a resize that moves it
+  // away, until the pointer moves. It comes back afterwards, for the tests that follow.
+  const QPoint pointer = QCursor::pos();
+  QCursor::setPos(-100, -100);
+  const auto putBack = qScopeGuard([pointer] { QCursor::setPos(pointer); });
   std::unique_ptr<TestFrame> resized = frameOfSize(Responsive::designSize, true);
   check.build(*resized);
   ASSERT_TRUE(ready(*resized)) << "the screen was not ready at 1280x720";
@@ -88,12 +105,12 @@ void expectFollowsWindowSize(const ScaleCheck& check) {
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     const QString shot = check.name + QLatin1Char('_') + sizeText(size);
-    saveScreenshot(left, shot);
-    saveScreenshot(right, shot + QStringLiteral("_fresh"));
+    const QImage leftPicture = pictureOf(left, shot);
+    const QImage rightPicture = pictureOf(right, shot + QStringLiteral("_fresh"));
     const QStringList differences = layoutDifferences(left, right);
     EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
     if (check.comparePixels && differences.isEmpty()) {
-      EXPECT_EQ(left->grab().toImage(), right->grab().toImage()) << "the pictures differ: " << shot.toStdString();
+      EXPECT_EQ(leftPicture, rightPicture) << "the pictures differ: " << shot.toStdString();
     }
     fresh.reset();
     Navigator::setRoot(resized->navigator());

@@ -42,24 +42,25 @@ class ImageDialog : public QWidget {
   explicit ImageDialog(const QString& assetPath) {
     setObjectName(QStringLiteral("ImageDialog"));
     auto* column = new QVBoxLayout(this);
-    const int margin = Responsive::w(16);
-    column->setContentsMargins(margin, margin, margin, margin);
-    column->setSpacing(Responsive::w(12));
+    Responsive::setMargins(column, 16);
+    Responsive::setSpacing(column, 12);
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("image"));
     image->setAlignment(Qt::AlignCenter);
-    QPixmap pixmap(AppAssets::file(assetPath));
-    const QSize room(Responsive::w(900), Responsive::w(560));
-    if (!pixmap.isNull() && (pixmap.width() > room.width() || pixmap.height() > room.height())) {
-      pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    image->setPixmap(pixmap);
+    Responsive::follow(image, [image, picture = QPixmap(AppAssets::file(assetPath))] {
+      const QSize room(Responsive::w(900), Responsive::w(560));
+      if (!picture.isNull() && (picture.width() > room.width() || picture.height() > room.height())) {
+        image->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      } else {
+        image->setPixmap(picture);
+      }
+    });
     column->addWidget(image);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAccessibleName(QStringLiteral("Đóng"));
     close->setIcon(AppIcons::icon(AppIcon::close, QColor::fromRgba(AppTextStyle::defaultColor)));
-    close->setIconSize(QSize(Responsive::w(28), Responsive::w(28)));
+    Responsive::follow(close, [close] { close->setIconSize(QSize(Responsive::w(28), Responsive::w(28))); });
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, [this] { pop(this); });
@@ -74,18 +75,17 @@ class ImageDialog : public QWidget {
 }  // namespace
 
 DialogCard::DialogCard(const QString& title, double widthUnits, QWidget* parent) : QWidget(parent) {
-  setFixedWidth(Responsive::w(widthUnits));
+  Responsive::follow(this, [this, widthUnits] { setFixedWidth(Responsive::w(widthUnits)); });
   auto* column = new QVBoxLayout(this);
-  const int margin = Responsive::w(24);
-  column->setContentsMargins(margin, margin, margin, Responsive::w(20));
-  column->setSpacing(Responsive::w(16));
+  Responsive::setMargins(column, 24, 24, 24, 20);
+  Responsive::setSpacing(column, 16);
   title_ = new QLabel(title);
   title_->setObjectName(QStringLiteral("dialogTitle"));
   title_->setWordWrap(true);
   AppTextStyle::apply(title_, AppTextStyle::bold(std::nullopt, 18));
   column->addWidget(title_);
   body_ = new QVBoxLayout;
-  body_->setSpacing(Responsive::w(10));
+  Responsive::setSpacing(body_, 10);
   column->addLayout(body_);
   buttons_ = new QHBoxLayout;
   buttons_->setSpacing(0);
@@ -111,7 +111,7 @@ void DialogCard::setButtons(const QList<QWidget*>& buttons, ButtonRow row) {
   if (row == ButtonRow::centred) buttons_->addStretch(1);
   for (QWidget* button : buttons) {
     if (row == ButtonRow::spreadEvenly) buttons_->addStretch(1);
-    button->setMinimumWidth(Responsive::w(110));
+    Responsive::follow(button, [button] { button->setMinimumWidth(Responsive::w(110)); });
     buttons_->addWidget(button);
   }
   buttons_->addStretch(1);
@@ -122,16 +122,15 @@ void DialogCard::paintEvent(QPaintEvent*) { paintCard(this, Responsive::w(12)); 
 ProcessingWidget::ProcessingWidget(const QString& message, QWidget* parent) : QWidget(parent), message_(message) {
   setObjectName(QStringLiteral("ProcessingWidget"));
   auto* column = new QVBoxLayout(this);
-  const int margin = Responsive::w(24);
-  column->setContentsMargins(margin, margin, margin, margin);
-  column->setSpacing(Responsive::w(14));
+  Responsive::setMargins(column, 24);
+  Responsive::setSpacing(column, 14);
   column->addWidget(new CircularProgressIndicator(36), 0, Qt::AlignHCenter);
   auto* label = new QLabel(message);
   label->setObjectName(QStringLiteral("processingMessage"));
   label->setAlignment(Qt::AlignCenter);
   AppTextStyle::apply(label, AppTextStyle::medium());
   column->addWidget(label, 0, Qt::AlignHCenter);
-  setMinimumWidth(Responsive::w(180));
+  Responsive::follow(this, [this] { setMinimumWidth(Responsive::w(180)); });
   addShadow(this);
 }
 
@@ -145,7 +144,7 @@ ConfirmInputDialog::ConfirmInputDialog(QWidget* parent) : DialogCard(QStringLite
   field_->setAccessibleName(QStringLiteral("Mã bảo mật"));
   field_->setEchoMode(QLineEdit::Password);
   field_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-  field_->setMinimumHeight(Responsive::w(44));
+  Responsive::follow(field_, [field = field_] { field->setMinimumHeight(Responsive::w(44)); });
   AppTextStyle::apply(field_, AppTextStyle::regular());
   addBody(field_);
   auto* cancel = new ButtonSimpleWidget([this] { pop(this); }, QStringLiteral("Huỷ"), QColor::fromRgba(kButtonGrey));

@@ -1,17 +1,17 @@
 #include "features/dialogs/choice_printer_location_dialog.h"
 
 #include "configs/app_colors.h"
-#include "features/providers/app_providers.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/navigator.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
-#include "features/widgets/switch_box.h"
-#include "features/widgets/virtual_scroll_area.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
 #include "features/widgets/app_loading_simple_widget.h"
+#include "features/widgets/switch_box.h"
+#include "features/widgets/virtual_scroll_area.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
@@ -39,13 +39,13 @@ class ChoicePrinterLocationWidget : public DialogCard {
       : DialogCard(QStringLiteral("Chọn khu vực in"), 440), container_(container) {
     setObjectName(QStringLiteral("ChoicePrinterLocationDialog"));
     content_ = new SwitchBox;
-    content_->setFixedHeight(Responsive::w(260));
+    Responsive::follow(content_, [content = content_] { content->setFixedHeight(Responsive::w(260)); });
     addBody(content_);
     auto* cancel = new ButtonSimpleWidget([this] { pop(this); }, QStringLiteral("Huỷ"), QColor::fromRgba(kButtonGrey));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = new ButtonSimpleWidget(
-        [this] { pop(this, (!shown_.isEmpty() && chosen_) ? QVariant::fromValue(*chosen_) : QVariant()); }, QStringLiteral("Xác nhận"),
-        QColor::fromRgba(AppColors::primary));
+        [this] { pop(this, (!shown_.isEmpty() && chosen_) ? QVariant::fromValue(*chosen_) : QVariant()); },
+        QStringLiteral("Xác nhận"), QColor::fromRgba(AppColors::primary));
     confirm->setObjectName(QStringLiteral("confirmButton"));
     setButtons({cancel, confirm}, ButtonRow::spreadEvenly);
 
@@ -65,7 +65,8 @@ class ChoicePrinterLocationWidget : public DialogCard {
 
   void showError() {
     shown_.clear();
-    content_->setContent(new AppErrorSimpleWidget([this] { reload(); }, QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
+    content_->setContent(
+        new AppErrorSimpleWidget([this] { reload(); }, QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
   }
 
   void showLocations(const QList<PrinterLocationModel>& locations) {
@@ -91,14 +92,17 @@ class ChoicePrinterLocationWidget : public DialogCard {
     enableDragScrolling(scroll);
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
-    column->setSpacing(Responsive::w(4));
+    Responsive::setSpacing(column, 4);
     auto* group = new QButtonGroup(list);
     for (const PrinterLocationModel& location : locations) {
       auto* row = new LocationRow(location.name);
       row->setObjectName(QStringLiteral("locationRow"));
       // Rows a finger finds at the pass.
-      row->setMinimumHeight(Responsive::w(48));
-      row->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+      Responsive::follow(row, [row] {
+        row->setMinimumHeight(Responsive::w(48));
+        row->setStyleSheet(
+            QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+      });
       AppTextStyle::apply(row, AppTextStyle::medium(std::nullopt, 16));
       row->setChecked(chosen_ && *chosen_ == location);
       group->addButton(row);

@@ -31,10 +31,10 @@ class DoneSnackBar : public QWidget {
     p.setColor(QPalette::Window, QColor::fromRgba(AppColors::accent));
     setPalette(p);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(16), Responsive::w(12), Responsive::w(16), Responsive::w(12));
-    row->setSpacing(Responsive::w(10));
+    Responsive::setMargins(row, 16, 12, 16, 12);
+    Responsive::setSpacing(row, 10);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::check, Qt::white, Responsive::w(22), devicePixelRatioF()));
+    AppIcons::setPixmap(icon, AppIcon::check, Qt::white, 22);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("noticeText"));
     label->setWordWrap(true);
@@ -52,6 +52,8 @@ NoticeOverlay::NoticeOverlay(QWidget* host) : QObject(host), host_(host) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &NoticeOverlay::hideCurrent);
+  // A notice showing across a new scale stands where its new size puts it.
+  Responsive::followPlacement(this, [this] { place(); });
 }
 
 NoticeOverlay* NoticeOverlay::of(QWidget* place) {
@@ -109,7 +111,12 @@ bool NoticeOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
       place();
     } else if (current_) {
-      QMetaObject::invokeMethod(this, [this] { if (current_) current_->raise(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (current_) current_->raise();
+          },
+          Qt::QueuedConnection);
     }
   }
   return QObject::eventFilter(watched, event);
@@ -125,7 +132,7 @@ WarringSnackBarWidget::WarringSnackBarWidget(int kind, QWidget* parent) : QWidge
   if (kind == 2) text = QStringLiteral("Có món cần xác nhận khu vực");
 
   auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(Responsive::w(4), Responsive::w(4), Responsive::w(4), Responsive::w(4));
+  Responsive::setMargins(outer, 4);
   auto* card = new QWidget;
   card->setObjectName(QStringLiteral("warringCard"));
   card->setAutoFillBackground(true);
@@ -138,11 +145,10 @@ WarringSnackBarWidget::WarringSnackBarWidget(int kind, QWidget* parent) : QWidge
   shadow->setColor(QColor::fromRgba(AppColors::noticeShadow));
   card->setGraphicsEffect(shadow);
   auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(Responsive::w(16), Responsive::w(12), Responsive::w(20), Responsive::w(12));
-  row->setSpacing(Responsive::w(10));
+  Responsive::setMargins(row, 16, 12, 20, 12);
+  Responsive::setSpacing(row, 10);
   auto* icon = new QLabel;
-  icon->setPixmap(AppIcons::pixmap(location ? AppIcon::print : AppIcon::info, color, Responsive::w(28),
-                                   devicePixelRatioF()));
+  AppIcons::setPixmap(icon, location ? AppIcon::print : AppIcon::info, color, 28);
   label_ = new QLabel(text);
   label_->setObjectName(QStringLiteral("noticeText"));
   AppTextStyle::apply(label_, AppTextStyle::bold(color));

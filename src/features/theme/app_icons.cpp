@@ -1,5 +1,8 @@
 #include "features/theme/app_icons.h"
 
+#include "features/theme/responsive.h"
+
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -137,7 +140,6 @@ const char* shapes(AppIcon glyph) {
       return R"svg(<path d="M12 2.5 L20 5.6 V11.5 C20 16.3 16.7 19.9 12 21.5 C7.3 19.9 4 16.3 4 11.5 V5.6 Z" fill="C"/><polyline points="8.2,12 11,14.8 16,9.5" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)svg";
     case AppIcon::error:
       return R"svg(<circle cx="12" cy="12" r="10" fill="C"/><rect x="10.8" y="6.3" width="2.4" height="7.8" rx="1" fill="#fff"/><circle cx="12" cy="17.2" r="1.5" fill="#fff"/>)svg";
-
   }
   return "";
 }
@@ -231,6 +233,12 @@ QIcon icon(AppIcon glyph, const QColor& color, int size) {
   result.addPixmap(pixmap(glyph, color, size, 1.0));
   result.addPixmap(pixmap(glyph, color, size, 2.0));
   return result;
+}
+
+void setPixmap(QLabel* label, AppIcon glyph, const QColor& color, double units) {
+  Responsive::follow(label, [label, glyph, color, units] {
+    label->setPixmap(pixmap(glyph, color, Responsive::w(units), label->devicePixelRatioF()));
+  });
 }
 
 }  // namespace AppIcons

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QLabel;
+
 namespace qzx {
 
 // The application's own line icons, drawn from small vector shapes in any colour and size.
@@ -79,6 +81,8 @@ namespace AppIcons {
 
 QPixmap pixmap(AppIcon glyph, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 QIcon icon(AppIcon glyph, const QColor& color, int size = 24);
+// Shows the glyph on the label, `units` responsive units wide, drawn again at every new scale.
+void setPixmap(QLabel* label, AppIcon glyph, const QColor& color, double units);
 // The vector source of a glyph, for tests and tools.
 QByteArray svg(AppIcon glyph, const QColor& color);
 

@@ -60,6 +60,8 @@ void rescale(QWidget* widget) {
   widget->setFont(f);
 }
 
+bool hasStyle(const QWidget* widget) { return widget->property(kSizeProperty).isValid(); }
+
 QLabel* messageLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setObjectName(QStringLiteral("placeholderMessage"));

@@ -38,6 +38,8 @@ QFont font(const TextStyle& style);
 void apply(QWidget* widget, const TextStyle& style);
 // Re-applies a remembered size at the current scale; nothing for a widget without a style.
 void rescale(QWidget* widget);
+// Whether the widget has a style of its own (from `apply`).
+bool hasStyle(const QWidget* widget);
 
 // The message line of the placeholders: regular style, centred, wrapping.
 QLabel* messageLabel(const QString& text);

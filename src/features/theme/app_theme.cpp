@@ -29,8 +29,8 @@ bool loadFonts(const QString& assetsFolder) {
 }
 
 QString styleSheet() {
-  // Colours, and the scroll bars' thickness at the scale the window has when the theme is applied;
-  // other sizes follow the responsive scale and are set in code.
+  // Colours, and the scroll bars' thickness at the current scale; other sizes follow the
+  // responsive scale and are set in code.
   const int bar = Responsive::w(8);
   return QStringLiteral(
              "QLineEdit { background: %1; border: none; border-radius: 6px; padding: 0 8px;"
@@ -55,7 +55,8 @@ QString styleSheet() {
 
 void apply(QWidget* root) {
   if (!root) return;
-  root->setFont(AppTextStyle::font(AppTextStyle::regular()));
+  // The window's font is a text style: it follows the scale with the others.
+  AppTextStyle::apply(root, AppTextStyle::regular());
   QPalette palette = root->palette();
   palette.setColor(QPalette::Window, Qt::white);
   palette.setColor(QPalette::Base, Qt::white);
@@ -64,7 +65,8 @@ void apply(QWidget* root) {
   }
   palette.setColor(QPalette::Highlight, QColor::fromRgba(AppColors::primary));
   root->setPalette(palette);
-  root->setStyleSheet(styleSheet());
+  // The scroll bars' thickness follows the scale.
+  Responsive::follow(root, [root] { root->setStyleSheet(styleSheet()); });
 }
 
 }  // namespace AppTheme

@@ -13,7 +13,7 @@ namespace AppTheme {
 
 // Registers the Open Sans faces found in <assets>/fonts; answers whether the family is available.
 bool loadFonts(const QString& assetsFolder);
-// Font, palette and style sheet for everything below root.
+// Font, palette and style sheet for everything below root; font and style sheet follow the scale.
 void apply(QWidget* root);
 QString styleSheet();
 

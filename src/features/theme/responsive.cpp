@@ -18,7 +18,8 @@ namespace {
 
 double currentScale = 1.0;
 
-// Its signal carries a change of the scale to every follower, in the order they started.
+// Its signals carry a change of the scale to every follower, in the order they started: first
+// to those that set sizes, then to those that place by them.
 class ScaleSignal : public QObject {
   Q_OBJECT
  public:
@@ -28,6 +29,7 @@ class ScaleSignal : public QObject {
   }
  signals:
   void changed();
+  void placed();
 };
 
 // Takes a window's resizes: the newest size of a turn sets the scale once, at the turn's end.
@@ -81,6 +83,10 @@ void Responsive::follow(QObject* owner, std::function<void()> apply) {
   QObject::connect(&ScaleSignal::instance(), &ScaleSignal::changed, owner, std::move(apply));
 }
 
+void Responsive::followPlacement(QObject* owner, std::function<void()> apply) {
+  QObject::connect(&ScaleSignal::instance(), &ScaleSignal::placed, owner, std::move(apply));
+}
+
 void Responsive::setMargins(QLayout* layout, double left, double top, double right, double bottom) {
   follow(layout, [=] { layout->setContentsMargins(w(left), w(top), w(right), w(bottom)); });
 }
@@ -111,8 +117,23 @@ void Responsive::addSpacing(QBoxLayout* layout, double units) {
 
 void Responsive::reapply() {
   const QWidgetList widgets = QApplication::allWidgets();
+  // Texts first. Under the theme's style sheet a widget takes its parent's font when it is first
+  // styled, and no later font of the parent: those that wear their parent's font now, as a fresh
+  // build gives them, are given the parent's new font, parents before children.
+  QList<std::pair<int, QWidget*>> inheriting;
+  for (QWidget* widget : widgets) {
+    QWidget* parent = widget->parentWidget();
+    if (!parent || widget->isWindow() || AppTextStyle::hasStyle(widget) || widget->font() != parent->font()) continue;
+    int depth = 0;
+    for (QWidget* above = parent; above; above = above->parentWidget()) ++depth;
+    inheriting.append({depth, widget});
+  }
+  std::stable_sort(inheriting.begin(), inheriting.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (QWidget* widget : widgets) AppTextStyle::rescale(widget);
+  for (const auto& [depth, widget] : inheriting) widget->setFont(widget->parentWidget()->font());
   emit ScaleSignal::instance().changed();
+  emit ScaleSignal::instance().placed();
   // A follower may have deleted widgets (a list built again): ask the application afresh.
   for (QWidget* widget : QApplication::allWidgets()) {
     widget->updateGeometry();

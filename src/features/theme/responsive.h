@@ -36,9 +36,14 @@ class Responsive {
   static void setMargins(QLayout* layout, double all) { setMargins(layout, all, all, all, all); }
   static void setSpacing(QLayout* layout, double units);
   static void addSpacing(QBoxLayout* layout, double units);
+  // Runs `apply` after every change of the scale, once every `follow` of that change has run, for
+  // as long as `owner` lives: for what places or measures other widgets by their sizes (a view
+  // laying out its items, a notice over the window), which their own followers, started later,
+  // have set again by then. Not now: the owner places them itself the first time.
+  static void followPlacement(QObject* owner, std::function<void()> apply);
 
   // Applies the current scale again everywhere: text styles (AppTextStyle::apply), then every
-  // `follow`, then every widget's size hint and paint.
+  // `follow`, every `followPlacement`, then every widget's size hint and paint.
   static void reapply();
   // The window's size sets the scale: a resize is taken once per turn of the event loop, so a
   // window dragged through many sizes lays out once per turn, not once per step.

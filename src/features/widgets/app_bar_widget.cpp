@@ -14,17 +14,17 @@ namespace qzx {
 AppBarWidget::AppBarWidget(const QString& title, QWidget* parent)
     : QWidget(parent), background_(QColor::fromRgba(AppColors::primary)) {
   setObjectName(QStringLiteral("AppBarWidget"));
-  setFixedHeight(Responsive::w(56));
+  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(56)); });
   row_ = new QHBoxLayout(this);
-  row_->setContentsMargins(Responsive::w(4), 0, Responsive::w(4), 0);
-  row_->setSpacing(Responsive::w(8));
+  Responsive::setMargins(row_, 4, 0, 4, 0);
+  Responsive::setSpacing(row_, 8);
   leading_ = new QHBoxLayout;
   leading_->setContentsMargins(0, 0, 0, 0);
   row_->addLayout(leading_);
   title_ = new QLabel(title);
   title_->setObjectName(QStringLiteral("appBarTitle"));
   AppTextStyle::apply(title_, AppTextStyle::bold(Qt::white, 20));
-  row_->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(row_, 8);
   row_->addWidget(title_, 1);
   actions_ = new QHBoxLayout;
   actions_->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,7 @@ AppEmptyLineWidget::AppEmptyLineWidget(const QString& message, QWidget* parent) 
   auto* row = new QHBoxLayout(this);
   row->addStretch(1);
   auto* icon = new QLabel;
-  icon->setPixmap(
-      AppIcons::pixmap(AppIcon::info, QColor::fromRgba(AppColors::grey), Responsive::w(20), devicePixelRatioF()));
+  AppIcons::setPixmap(icon, AppIcon::info, QColor::fromRgba(AppColors::grey), 20);
   row->addWidget(icon);
   row->addWidget(AppTextStyle::messageLabel(message));
   row->addStretch(1);

@@ -16,7 +16,7 @@ AppErrorSimpleWidget::AppErrorSimpleWidget(std::function<void()> retry, const QS
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   column->addWidget(AppTextStyle::messageLabel(message));
-  column->addSpacing(Responsive::w(12));
+  Responsive::addSpacing(column, 12);
   auto* button = new FilledButton(QStringLiteral("Thử lại"), QColor::fromRgba(AppColors::accent), Qt::white);
   button->setObjectName(QStringLiteral("retryButton"));
   button->setAction(std::move(retry));

@@ -15,7 +15,7 @@ AppLoadingLineWidget::AppLoadingLineWidget(const QString& message, QWidget* pare
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch(1);
   row->addWidget(new CircularProgressIndicator(18));
-  row->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(row, 8);
   auto* label = AppTextStyle::messageLabel(message);
   label->setWordWrap(false);
   row->addWidget(label);

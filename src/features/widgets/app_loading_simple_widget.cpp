@@ -14,7 +14,7 @@ AppLoadingSimpleWidget::AppLoadingSimpleWidget(const QString& message, QWidget* 
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   column->addWidget(new CircularProgressIndicator(36), 0, Qt::AlignHCenter);
-  column->addSpacing(Responsive::w(12));
+  Responsive::addSpacing(column, 12);
   column->addWidget(AppTextStyle::messageLabel(message));
   column->addStretch(1);
 }

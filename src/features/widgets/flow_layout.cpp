@@ -4,8 +4,9 @@
 
 namespace qzx {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent) {
   setContentsMargins(0, 0, 0, 0);
+  setSpacing(spacing);
 }
 
 FlowLayout::~FlowLayout() {
@@ -33,6 +34,7 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool place) const {
   const QRect area = rect.marginsRemoved(contentsMargins());
+  const int gap = spacing();
   int x = area.x();
   int y = area.y();
   int lineHeight = 0;
@@ -41,11 +43,11 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
     const QSize hint = item->sizeHint();
     if (x > area.x() && x + hint.width() > area.right() + 1) {
       x = area.x();
-      y += lineHeight + gap_;
+      y += lineHeight + gap;
       lineHeight = 0;
     }
     if (place) item->setGeometry(QRect(QPoint(x, y), hint));
-    x += hint.width() + gap_;
+    x += hint.width() + gap;
     lineHeight = qMax(lineHeight, hint.height());
   }
   const QMargins m = contentsMargins();

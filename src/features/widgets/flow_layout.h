@@ -5,7 +5,8 @@
 
 namespace qzx {
 
-// Lays its items out in a row that wraps onto new lines when the width runs out.
+// Lays its items out in a row that wraps onto new lines when the width runs out, `spacing()`
+// pixels apart (Responsive::setSpacing keeps it in units).
 class FlowLayout : public QLayout {
  public:
   explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
@@ -27,7 +28,6 @@ class FlowLayout : public QLayout {
   int arrange(const QRect& rect, bool place) const;
 
   QList<QLayoutItem*> items_;
-  int gap_;
 };
 
 }  // namespace qzx

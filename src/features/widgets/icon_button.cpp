@@ -11,16 +11,18 @@ IconButton::IconButton(AppIcon glyph, QColor color, const QString& name, double 
   setAutoRaise(true);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: %1px; }"
-                               "QToolButton:hover { background: %2; }"
-                               "QToolButton:pressed { background: %3; }")
-                    .arg(Responsive::w(sizeUnits + 16) / 2)
-                    .arg(QColor::fromRgba(AppColors::hoverShade).name(QColor::HexArgb),
-                         QColor::fromRgba(AppColors::pressedShade).name(QColor::HexArgb)));
-  const int side = Responsive::w(sizeUnits);
-  setIconSize(QSize(side, side));
-  setFixedSize(side + Responsive::w(16), side + Responsive::w(16));
-  setGlyph(glyph, color);
+  Responsive::follow(this, [this] {
+    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: %1px; }"
+                                 "QToolButton:hover { background: %2; }"
+                                 "QToolButton:pressed { background: %3; }")
+                      .arg(Responsive::w(sizeUnits_ + 16) / 2)
+                      .arg(QColor::fromRgba(AppColors::hoverShade).name(QColor::HexArgb),
+                           QColor::fromRgba(AppColors::pressedShade).name(QColor::HexArgb)));
+    const int side = Responsive::w(sizeUnits_);
+    setIconSize(QSize(side, side));
+    setFixedSize(side + Responsive::w(16), side + Responsive::w(16));
+    setGlyph(glyph_, color_);
+  });
 }
 
 void IconButton::setGlyph(AppIcon glyph, QColor color) {

@@ -15,12 +15,10 @@ namespace qzx {
 NoteOrderTimeWidget::NoteOrderTimeWidget(const QString& note, QWidget* parent) : QWidget(parent), note_(note) {
   setObjectName(QStringLiteral("NoteOrderTimeWidget"));
   auto* row = new QHBoxLayout(this);
-  const int inset = Responsive::w(12);
-  row->setContentsMargins(inset, inset, inset, inset);
-  row->setSpacing(Responsive::w(8));
+  Responsive::setMargins(row, 12);
+  Responsive::setSpacing(row, 8);
   auto* icon = new QLabel;
-  icon->setPixmap(AppIcons::pixmap(AppIcon::speechBubble, QColor::fromRgba(AppColors::accent), Responsive::w(20),
-                                   devicePixelRatioF()));
+  AppIcons::setPixmap(icon, AppIcon::speechBubble, QColor::fromRgba(AppColors::accent), 20);
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* text = new QLabel(note);
   text->setObjectName(QStringLiteral("noteText"));

@@ -17,8 +17,8 @@
 namespace qzx {
 
 namespace pull_to_refresh {
-constexpr double kThreshold = 80;   // units of pull that start a refresh
-constexpr double kSlop = 10;        // units before a drag counts as a pull
+constexpr double kThreshold = 80;  // units of pull that start a refresh
+constexpr double kSlop = 10;       // units before a drag counts as a pull
 constexpr double kBubble = 40;
 constexpr double kStroke = 2.5;
 }  // namespace pull_to_refresh
@@ -29,8 +29,10 @@ class PullToRefreshArea::Indicator : public QWidget {
   explicit Indicator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("refreshIndicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const int side = Responsive::w(pull_to_refresh::kBubble);
-    setFixedSize(side, side);
+    Responsive::follow(this, [this] {
+      const int side = Responsive::w(pull_to_refresh::kBubble);
+      setFixedSize(side, side);
+    });
     timer_.setInterval(16);
     connect(&timer_, &QTimer::timeout, this, [this] {
       angle_ = (angle_ + 8) % 360;
@@ -80,6 +82,7 @@ PullToRefreshArea::PullToRefreshArea(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   indicator_ = new Indicator(this);
+  Responsive::follow(this, [this] { placeIndicator(); });
   qApp->installEventFilter(this);
 }
 
@@ -166,8 +169,8 @@ void PullToRefreshArea::release() {
 }
 
 void PullToRefreshArea::placeIndicator() {
-  const int travel = refreshing_ ? Responsive::w(pull_to_refresh::kThreshold) / 2
-                                 : int(qMin<qreal>(pulled_, threshold()) / 2);
+  const int travel =
+      refreshing_ ? Responsive::w(pull_to_refresh::kThreshold) / 2 : int(qMin<qreal>(pulled_, threshold()) / 2);
   indicator_->move((width() - indicator_->width()) / 2, travel);
 }
 
@@ -222,9 +225,8 @@ void PullToRefreshArea::scrolled(QObject* watched, QScrollEvent* scroll) {
     indicator_->raise();
   }
   // The overshoot follows the finger damped by the scroller's drag resistance.
-  const qreal resistance = scroller->scrollerProperties()
-                               .scrollMetric(QScrollerProperties::OvershootDragResistanceFactor)
-                               .toReal();
+  const qreal resistance =
+      scroller->scrollerProperties().scrollMetric(QScrollerProperties::OvershootDragResistanceFactor).toReal();
   pulled_ = over / qBound<qreal>(0.1, resistance, 1.0);
   indicator_->setProgress(pulled_ / threshold());
   placeIndicator();

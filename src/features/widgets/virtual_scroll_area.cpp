@@ -52,12 +52,19 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
   connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
   connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);
   connect(edge_, &QScrollBar::valueChanged, model, &QScrollBar::setValue);
-  const int thickness = Responsive::w(10);
-  if (orientation == Qt::Vertical) {
-    setViewportMargins(thickness, 0, 0, 0);
-  } else {
-    setViewportMargins(0, thickness, 0, 0);
-  }
+  Responsive::follow(this, [this] {
+    const int thickness = Responsive::w(10);
+    if (orientation_ == Qt::Vertical) {
+      setViewportMargins(thickness, 0, 0, 0);
+    } else {
+      setViewportMargins(0, thickness, 0, 0);
+    }
+  });
+  // The items are measured and placed again once they have their new sizes.
+  Responsive::followPlacement(this, [this] {
+    placeEdgeScrollBar();
+    itemsResized();
+  });
   enableDragScrolling(this);
 }
 

@@ -3,21 +3,21 @@
 #include "configs/api_config.h"
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "features/providers/app_providers.h"
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
+#include "features/widgets/app_empty_widget.h"
+#include "features/widgets/app_error_simple_widget.h"
+#include "features/widgets/async_content.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/first_frame.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
-#include "features/widgets/app_empty_widget.h"
-#include "features/widgets/app_error_simple_widget.h"
-#include "features/widgets/async_content.h"
 #include "features/widgets/title_simple_widget.h"
 
 #include <QHBoxLayout>
@@ -47,14 +47,14 @@ ChoseRestaurantWidget::ChoseRestaurantWidget(ProviderContainer& container, QWidg
   setObjectName(QStringLiteral("ChoseRestaurantWidget"));
   auto* layout = new QVBoxLayout(this);
   ProviderContainer* source = &container;
-  AsyncContent::Page page{
-      .content = [this] { return list_ = new SwitchBox; },
-      .error =
-          [source](const QString&) {
-            return static_cast<QWidget*>(new AppErrorSimpleWidget([source] { source->refresh(restaurantConfigsProvider); },
-                                                                  QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
-          },
-      .onRefresh = OnRefresh::ShowLoading};
+  AsyncContent::Page page{.content = [this] { return list_ = new SwitchBox; },
+                          .error =
+                              [source](const QString&) {
+                                return static_cast<QWidget*>(
+                                    new AppErrorSimpleWidget([source] { source->refresh(restaurantConfigsProvider); },
+                                                             QStringLiteral("Có lỗi xảy ra, vui lòng thử lại")));
+                              },
+                          .onRefresh = OnRefresh::ShowLoading};
   content_ = new AsyncContent(std::move(page), this);
   layout->addWidget(new HalfWidthColumn(content_));
   content_->follow(container, restaurantConfigsProvider, [this](const QList<RestaurantConfigModel>& restaurants) {
@@ -79,10 +79,10 @@ ManualConfigWidget::ManualConfigWidget(QWidget* parent) : QWidget(parent) {
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("addressField"));
   field_->setAccessibleName(QStringLiteral("Địa chỉ máy chủ"));
-  field_->setMinimumHeight(Responsive::w(48));
+  Responsive::follow(field_, [field = field_] { field->setMinimumHeight(Responsive::w(48)); });
   AppTextStyle::apply(field_, AppTextStyle::regular());
   column->addWidget(field_);
-  column->addSpacing(Responsive::w(20));
+  Responsive::addSpacing(column, 20);
   auto* save = new FilledButton(QStringLiteral("Lưu thiết lập"), QColor::fromRgba(AppColors::primary), Qt::white);
   save->setObjectName(QStringLiteral("saveButton"));
   save->setMinimumButtonWidth(220);

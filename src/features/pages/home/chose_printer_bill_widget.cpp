@@ -6,10 +6,10 @@
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
+#include "features/widgets/app_loading_line_widget.h"
 #include "features/widgets/filled_button.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
-#include "features/widgets/app_loading_line_widget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -69,16 +69,15 @@ void ChosePrinterBillWidget::show(Shows shows, const QList<PrinterModel>& printe
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(0);
       auto* icon = new QLabel;
-      icon->setPixmap(AppIcons::pixmap(AppIcon::warning, QColor::fromRgba(kOrange), Responsive::w(20),
-                                       devicePixelRatioF()));
+      AppIcons::setPixmap(icon, AppIcon::warning, QColor::fromRgba(kOrange), 20);
       layout->addWidget(icon);
       auto* text = new QLabel(QStringLiteral(" Máy in bill tổng chưa được kết nối "));
       text->setObjectName(QStringLiteral("printerMissing"));
       AppTextStyle::apply(text, AppTextStyle::medium(Qt::white));
       layout->addWidget(text);
-      auto* connectButton =
-          new FilledButton(QStringLiteral("Bấm để kết nối"), QColor::fromRgba(kOrange), Qt::white);
-      connectButton->setAction([this] { startTask(container_.notifier(homeProvider).getPrinterMain(), "Máy in chính"); });
+      auto* connectButton = new FilledButton(QStringLiteral("Bấm để kết nối"), QColor::fromRgba(kOrange), Qt::white);
+      connectButton->setAction(
+          [this] { startTask(container_.notifier(homeProvider).getPrinterMain(), "Máy in chính"); });
       layout->addWidget(connectButton);
       box_->setContent(row);
       break;
@@ -94,7 +93,7 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(Responsive::w(4));
+  Responsive::setSpacing(layout, 4);
   auto* reload = new IconButton(AppIcon::refresh, Qt::white, QStringLiteral("Nhấn để tải lại"), 22);
   reload->setObjectName(QStringLiteral("reloadPrinters"));
   reload->setToolTip(QStringLiteral("Nhấn để tải lại"));
@@ -104,7 +103,7 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("printerMainList"));
   list->setAccessibleName(QStringLiteral("Máy in chính"));
-  list->setFixedWidth(Responsive::w(298));
+  Responsive::follow(list, [list] { list->setFixedWidth(Responsive::w(298)); });
   AppTextStyle::apply(list, AppTextStyle::regular());
   for (const PrinterModel& printer : printers)
     list->addItem(printer.name + QStringLiteral(" (") + printer.ip + QStringLiteral(")"));

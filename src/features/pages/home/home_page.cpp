@@ -2,10 +2,9 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "features/providers/app_providers.h"
 #include "cores/services/audio_service.h"
-#include "cores/storage/local_storage.h"
 #include "cores/services/detached_task.h"
+#include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/event_presenter.h"
 #include "features/navigation/navigator.h"
@@ -19,6 +18,7 @@
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/realtime_status_widget.h"
 #include "features/pages/settings/settings_page.h"
+#include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
@@ -61,10 +61,14 @@ struct PageLook {
 
 PageLook lookOf(PageIndexHome page) {
   switch (page) {
-    case PageIndexHome::dashboard: return {" - Quản lý chung", AppColors::primary};
-    case PageIndexHome::cooking: return {" - Bếp", AppColors::titleOrderTimeCookingColor};
-    case PageIndexHome::finish: return {" - Trả đồ", kGreen};
-    case PageIndexHome::dishControl: return {" - Quản lý món bán", AppColors::primary};
+    case PageIndexHome::dashboard:
+      return {" - Quản lý chung", AppColors::primary};
+    case PageIndexHome::cooking:
+      return {" - Bếp", AppColors::titleOrderTimeCookingColor};
+    case PageIndexHome::finish:
+      return {" - Trả đồ", kGreen};
+    case PageIndexHome::dishControl:
+      return {" - Quản lý món bán", AppColors::primary};
   }
   return {"", AppColors::primary};
 }
@@ -144,9 +148,7 @@ void MenuLineHomeWidget::setCurrent(bool current) {
   update();
 }
 
-QSize MenuLineHomeWidget::sizeHint() const {
-  return {Responsive::w(kDrawerUnits), Responsive::w(48)};
-}
+QSize MenuLineHomeWidget::sizeHint() const { return {Responsive::w(kDrawerUnits), Responsive::w(48)}; }
 
 void MenuLineHomeWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -169,10 +171,15 @@ void MenuLineHomeWidget::paintEvent(QPaintEvent*) {
 
 // ---- Profile -------------------------------------------------------------------------------
 
-ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address, QWidget* parent)
-    : QWidget(parent) {
+ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ProfilePictureWidget"));
-  setFixedSize(sizeHint());
+  Responsive::follow(this, [this] {
+    setFixedSize(sizeHint());
+    if (spinner_) {
+      spinner_->resize(spinner_->sizeHint());
+      spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+    }
+  });
   const QUrl url(address.value_or(QString()));
   // Only pictures on the web: a server-given address must not read local files.
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
@@ -227,8 +234,8 @@ void ProfilePictureWidget::paintEvent(QPaintEvent*) {
   painter.fillPath(clip, Qt::white);
   if (shows_ == Shows::picture) {
     painter.setClipPath(clip);
-    const QPixmap scaled = picture_.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
-                                           Qt::SmoothTransformation);
+    const QPixmap scaled =
+        picture_.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QPointF at((width() - scaled.width() / devicePixelRatioF()) / 2,
                      (height() - scaled.height() / devicePixelRatioF()) / 2);
     painter.drawPixmap(QRectF(at, QSizeF(scaled.size()) / devicePixelRatioF()), scaled, scaled.rect());
@@ -244,7 +251,7 @@ void ProfilePictureWidget::paintEvent(QPaintEvent*) {
 ProfileWidget::ProfileWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ProfileWidget"));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(Responsive::w(16), Responsive::w(16), Responsive::w(16), Responsive::w(12));
+  Responsive::setMargins(layout, 16, 16, 16, 12);
   ProviderContainer* source = &container;
   // The drawer's own look on its dark ground: white texts, a white spinner.
   AsyncContent::Page page{.content = [this] { return shown_ = new SwitchBox; },
@@ -283,15 +290,15 @@ QWidget* ProfileWidget::profile(const std::optional<LoginResponse>& login) {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(4));
+  Responsive::setSpacing(column, 4);
   picture_ = new ProfilePictureWidget(user ? user->image : std::nullopt);
   column->addWidget(picture_);
-  column->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(column, 8);
   const QString name = user && user->name ? *user->name : QStringLiteral("Kestrow User");
   const QString email = user && user->email ? *user->email : QString::fromLatin1(kSupportEmail);
   column->addWidget(whiteText(name, AppTextStyle::bold(Qt::white, 16), "profileName"));
   column->addWidget(whiteText(email, AppTextStyle::regular(Qt::white, 12), "profileEmail"));
-  column->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(column, 8);
   column->addWidget(whiteText(restaurant ? restaurant->name.value_or(QString()) : QString(),
                               AppTextStyle::bold(Qt::white, 14), "restaurantName"));
   column->addWidget(whiteText(restaurant ? restaurant->address.value_or(QString()) : QString(),
@@ -314,7 +321,7 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   column->setSpacing(0);
   profile_ = new ProfileWidget(container);
   column->addWidget(profile_);
-  column->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(column, 8);
 
   struct Line {
     AppIcon glyph;
@@ -329,8 +336,8 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
       {AppIcon::tag, kBlue, "Quản lý món bán", PageIndexHome::dishControl},
   };
   for (const Line& line : lines) {
-    auto* entry = new MenuLineHomeWidget(line.glyph, QColor::fromRgba(line.color), QString::fromUtf8(line.label),
-                                         line.page);
+    auto* entry =
+        new MenuLineHomeWidget(line.glyph, QColor::fromRgba(line.color), QString::fromUtf8(line.label), line.page);
     connect(entry, &QAbstractButton::clicked, this, [this, page = line.page] { choosePage(page); });
     column->addWidget(entry);
     pageLines_ << entry;
@@ -356,15 +363,15 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
           [this] { startTask(push(this, new SettingsPage(container_)), "Mở cài đặt"); });
   column->addWidget(settings);
   column->addWidget(new Divider(Qt::Horizontal));
-  auto* logoutLine = new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"),
-                                            std::nullopt);
+  auto* logoutLine =
+      new MenuLineHomeWidget(AppIcon::logout, QColor::fromRgba(kLogoutRed), QStringLiteral("Đăng xuất"), std::nullopt);
   connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
   column->addWidget(new Divider(Qt::Horizontal));
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
   footer->setObjectName(QStringLiteral("drawerFooter"));
   footer->setAlignment(Qt::AlignCenter);
-  footer->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12));
+  Responsive::follow(footer, [footer] { footer->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12)); });
   AppTextStyle::apply(footer, AppTextStyle::regular(QColor::fromRgba(kGrey), 12));
   column->addWidget(footer);
 }
@@ -427,6 +434,8 @@ HomePage::HomePage(ProviderContainer& container, Options options, QWidget* paren
   drawer_ = new HomeDrawerWidget(container, scrim_);
   connect(drawer_, &HomeDrawerWidget::closeRequested, this, &HomePage::closeDrawer);
   scrim_->hide();
+  // The drawer's width is in units: placed again at a new scale.
+  Responsive::follow(this, [this] { placeDrawer(); });
 
   tick_.setInterval(options_.tick);
   connect(&tick_, &QTimer::timeout, this, [this] {

@@ -22,7 +22,7 @@ RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget
   setObjectName(QStringLiteral("RealTimeStatusWidget"));
   setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
   setCursor(Qt::PointingHandCursor);
-  setFixedSize(sizeHint());
+  Responsive::follow(this, [this] { setFixedSize(sizeHint()); });
   container.watch(homeProvider, this, [this](const HomeState& state) {
     connected_ = state.realtimeStatus;
     reconnectPending_ = state.reconnectRedis;
@@ -49,8 +49,7 @@ void RealTimeStatusWidget::paintEvent(QPaintEvent*) {
   painter.drawEllipse(badge);
   const int icon = Responsive::w(kIconUnits);
   const QPixmap glyph = AppIcons::pixmap(connected_ ? AppIcon::dot : AppIcon::minusCircle,
-                                         QColor::fromRgba(connected_ ? kGreen700 : kRed700), icon,
-                                         devicePixelRatioF());
+                                         QColor::fromRgba(connected_ ? kGreen700 : kRed700), icon, devicePixelRatioF());
   painter.drawPixmap(QPointF(badge.center().x() - icon / 2.0, badge.center().y() - icon / 2.0), glyph);
 }
 

@@ -2,7 +2,6 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
-#include "features/providers/app_providers.h"
 #include "cores/services/detached_task.h"
 #include "cores/services/push_messages.h"
 #include "features/dialogs/app_dialogs.h"
@@ -65,7 +64,7 @@ class BannerLoginWidget : public QWidget {
     setObjectName(QStringLiteral("BannerLoginWidget"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setSpacing(Responsive::w(12));
+    Responsive::setSpacing(column, 12);
     auto* title = new QLabel(appConfig().title);
     title->setObjectName(QStringLiteral("bannerTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -76,19 +75,21 @@ class BannerLoginWidget : public QWidget {
     line->setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(line, AppTextStyle::regular(std::nullopt, 16));
     column->addWidget(line);
-    column->addSpacing(Responsive::w(12));
+    Responsive::addSpacing(column, 12);
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("bannerImage"));
     image->setAlignment(Qt::AlignCenter);
-    image->setMinimumHeight(Responsive::w(330));
+    Responsive::follow(image, [image] { image->setMinimumHeight(Responsive::w(330)); });
     // Decoded after the first frame, as pictures arrive.
     afterFirstFrame(image, [image] {
       const QPixmap picture(AppAssets::file(QStringLiteral("assets/images/login.png")));
       if (picture.isNull()) return;
-      const qreal dpr = image->devicePixelRatioF();
-      QPixmap scaled = picture.scaledToWidth(qRound(Responsive::w(440) * dpr), Qt::SmoothTransformation);
-      scaled.setDevicePixelRatio(dpr);
-      image->setPixmap(scaled);
+      Responsive::follow(image, [image, picture] {
+        const qreal dpr = image->devicePixelRatioF();
+        QPixmap scaled = picture.scaledToWidth(qRound(Responsive::w(440) * dpr), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        image->setPixmap(scaled);
+      });
     });
     column->addWidget(image);
     auto* layout = new QVBoxLayout(this);
@@ -107,9 +108,12 @@ QLineEdit* loginField(const QString& hint, AppIcon glyph) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(hint);
   field->setAccessibleName(hint);
-  field->setMinimumHeight(Responsive::w(50));
   field->setClearButtonEnabled(false);
-  field->addAction(AppIcons::icon(glyph, QColor::fromRgba(kDimText), Responsive::w(20)), QLineEdit::LeadingPosition);
+  QAction* icon = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+  Responsive::follow(field, [field, icon, glyph] {
+    field->setMinimumHeight(Responsive::w(50));
+    icon->setIcon(AppIcons::icon(glyph, QColor::fromRgba(kDimText), Responsive::w(20)));
+  });
   AppTextStyle::apply(field, AppTextStyle::regular());
   return field;
 }
@@ -172,7 +176,7 @@ ToggleRoleWidget::ToggleRoleWidget(ProviderContainer& container, QWidget* parent
   setObjectName(QStringLiteral("ToggleRoleWidget"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(Responsive::w(12));
+  Responsive::setSpacing(row, 12);
   kitchen_ = new SelectRoleWidget(QStringLiteral("Bếp"), 8);
   bar_ = new SelectRoleWidget(QStringLiteral("Bar"), 9);
   ProviderContainer* source = &container;
@@ -192,7 +196,7 @@ SelectRoleWidget* ToggleRoleWidget::tile(qint64 value) const { return value == 9
 InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("InfoDevicesWidget"));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(Responsive::w(16), Responsive::w(6), Responsive::w(16), Responsive::w(10));
+  Responsive::setMargins(row, 16, 6, 16, 10);
   left_ = new SwitchBox;
   row->addWidget(left_);
   row->addStretch(1);
@@ -209,7 +213,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
             auto* box = new QWidget;
             auto* line = new QHBoxLayout(box);
             line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(Responsive::w(4));
+            Responsive::setSpacing(line, 4);
             const QColor dim = QColor::fromRgba(kDimText);
             auto* phone = new IconButton(AppIcon::phone, dim, QStringLiteral("Tải lại thông tin thiết bị"), 16);
             phone->setObjectName(QStringLiteral("deviceRefreshButton"));
@@ -219,8 +223,8 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
             for (int i = 0; i < 3; ++i) {
               if (i > 0) {
                 auto* icon = new QLabel;
-                icon->setPixmap(AppIcons::pixmap(icons[i - 1], dim, Responsive::w(16), devicePixelRatioF()));
-                line->addSpacing(Responsive::w(8));
+                AppIcons::setPixmap(icon, icons[i - 1], dim, 16);
+                Responsive::addSpacing(line, 8);
                 line->addWidget(icon);
               }
               auto* label = new QLabel;
@@ -237,7 +241,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
           texts_.clear();
           auto* icon = new QLabel;
           icon->setObjectName(QStringLiteral("deviceError"));
-          icon->setPixmap(AppIcons::pixmap(AppIcon::info, QColor::fromRgba(kRed), Responsive::w(18), devicePixelRatioF()));
+          AppIcons::setPixmap(icon, AppIcon::info, QColor::fromRgba(kRed), 18);
           left_->setContent(icon);
         },
         [this] {
@@ -266,9 +270,9 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
   auto* form = new QWidget;
   form->setObjectName(QStringLiteral("loginForm"));
-  form->setFixedWidth(Responsive::w(400));
+  Responsive::follow(form, [form] { form->setFixedWidth(Responsive::w(400)); });
   auto* column = new QVBoxLayout(form);
-  column->setSpacing(Responsive::w(16));
+  Responsive::setSpacing(column, 16);
   auto* heading = new QLabel(QStringLiteral("Đăng nhập"));
   heading->setObjectName(QStringLiteral("loginHeading"));
   AppTextStyle::apply(heading, AppTextStyle::bold(std::nullopt, 28));
@@ -282,7 +286,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   password_->setObjectName(QStringLiteral("passwordField"));
   password_->setEchoMode(QLineEdit::Password);
   column->addWidget(password_);
-  column->addSpacing(Responsive::w(4));
+  Responsive::addSpacing(column, 4);
   login_ = new FilledButton(QStringLiteral("Đăng nhập"), QColor::fromRgba(AppColors::primary), Qt::white);
   login_->setObjectName(QStringLiteral("loginButton"));
   login_->setButtonHeight(50);
@@ -316,14 +320,15 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
     connect(&PushMessages::instance(), &PushMessages::messageReceived, this, [](const PushMessage&) {});
   });
 
-  EventPresenter::present(container, loginProvider, &LoginState::event, this,
-                          {
-                              {LoginEvent::processing, show::overlay(QStringLiteral("Đang xác thực"))},
-                              {LoginEvent::error, show::message(&LoginState::errorMessage)},
-                              // With a token stored the start decision turns to the home side; this
-                              // screen goes with it.
-                              {LoginEvent::success, show::nothing().then([source] { source->refresh(checkLoginProvider); })},
-                          });
+  EventPresenter::present(
+      container, loginProvider, &LoginState::event, this,
+      {
+          {LoginEvent::processing, show::overlay(QStringLiteral("Đang xác thực"))},
+          {LoginEvent::error, show::message(&LoginState::errorMessage)},
+          // With a token stored the start decision turns to the home side; this
+          // screen goes with it.
+          {LoginEvent::success, show::nothing().then([source] { source->refresh(checkLoginProvider); })},
+      });
 }
 
 QCoro::Task<> LoginPage::login() {
