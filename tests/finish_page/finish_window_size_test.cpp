@@ -74,8 +74,6 @@ TEST_F(FinishPageTest, EachViewOfTheReturnPageFollowsTheWindowSize) {
               if (c.then) c.then(f);
             },
         .ready = c.thenShown ? c.thenShown : c.shown,
-        .part = [](TestFrame& f) -> QWidget* {
-          return qEnvironmentVariableIsSet("QZX_PART") ? static_cast<QWidget*>(returnPageOf(f)) : &f;
         .name = c.name,
     });
   }

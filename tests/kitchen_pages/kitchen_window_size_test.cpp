@@ -20,8 +20,6 @@ TEST_F(KitchenPagesTest, TheKitchenPageFollowsTheWindowSize) {
   expectFollowsWindowSize({
       .build = [&](TestFrame& f) { f.navigator()->setRootPage(new HomePage(container())); },
       .ready = showsDishes,
-      .part = [](TestFrame& f) -> QWidget* {
-        return qEnvironmentVariableIsSet("QZX_PART") ? static_cast<QWidget*>(kitchenOf(f)) : &f;
       .name = QStringLiteral("kitchen_resized"),
   });
 }
@@ -37,8 +35,6 @@ TEST_F(KitchenPagesTest, TheStartDialogOpenOnTheKitchenPageFollowsTheWindowSize)
             click(kitchenOf(f)->startWidget()->findChild<QWidget*>(QStringLiteral("startAllButton")));
           },
       .ready = [](TestFrame& f) { return qobject_cast<ConfirmStartWidget*>(f.navigator()->topContent()) != nullptr; },
-      .part = [](TestFrame& f) -> QWidget* {
-        return qEnvironmentVariableIsSet("QZX_PART") ? f.navigator()->topContent() : &f;
       .name = QStringLiteral("kitchen_start_dialog_resized"),
   });
 }
