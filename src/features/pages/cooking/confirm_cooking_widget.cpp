@@ -49,6 +49,29 @@ class ConfirmLineTick : public QWidget {
   QAbstractButton* row_;
 };
 
+// The list of lines: as tall as its lines need at the dialog's width, up to `most`. Measured at
+// each layout, so that it follows the lines' sizes.
+class ConfirmLinesScroll : public QScrollArea {
+ public:
+  void setMost(int most) {
+    most_ = most;
+    updateGeometry();
+  }
+  QSize minimumSizeHint() const override {
+    const QSize base = QScrollArea::minimumSizeHint();
+    const QWidget* list = widget();
+    if (!list || !parentWidget()) return base;
+    const int inner = parentWidget()->width() - 2 * Responsive::w(kMargin);
+    const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
+                            list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
+                       Responsive::w(2);
+    return {base.width(), qMin(wanted, most_)};
+  }
+
+ private:
+  int most_ = QWIDGETSIZE_MAX;
+};
+
 }  // namespace
 
 // ---- Row -----------------------------------------------------------------------------------
@@ -157,7 +180,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
     }
   }
   lines->addStretch(1);
-  auto* scroll = new QScrollArea;
+  auto* scroll = new ConfirmLinesScroll;
   scroll->setObjectName(QStringLiteral("confirmScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -197,13 +220,8 @@ void ConfirmCookingWidget::open(QWidget* place, ConfirmCookingWidget* body) {
     const QSize room = window ? window->size() : Responsive::designSize;
     body->setFixedWidth(room.width() / 3);
     // The list takes what it needs, up to most of the window's height.
-    auto* scroll = body->findChild<QScrollArea*>(QStringLiteral("confirmScroll"));
-    QWidget* list = scroll->widget();
-    const int inner = body->width() - 2 * Responsive::w(kMargin);
-    const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
-                            list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
-                       Responsive::w(2);
-    scroll->setMinimumHeight(qMin(wanted, room.height() * 55 / 100));
+    static_cast<ConfirmLinesScroll*>(body->findChild<QScrollArea*>(QStringLiteral("confirmScroll")))
+        ->setMost(room.height() * 55 / 100);
     body->setMaximumHeight(room.height() * 92 / 100);
   });
   // Nobody awaits the dialog: its answer is the call "Xác nhận" makes.

@@ -98,6 +98,16 @@ class WideCheckBox : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// The list of portions: as tall as its rows, up to about half the window. Measured at each
+// layout, so that it follows the rows' sizes.
+class ChosenListScroll : public QScrollArea {
+ public:
+  QSize minimumSizeHint() const override {
+    const QSize base = QScrollArea::minimumSizeHint();
+    return widget() ? QSize(base.width(), qMin(widget()->sizeHint().height(), Responsive::w(380))) : base;
+  }
+};
+
 }  // namespace kitchen_waiting_dialog
 
 KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, QList<KitchenDoneDataModel> records,
@@ -121,7 +131,7 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
   rows_ = new QVBoxLayout(list);
   Responsive::setMargins(rows_, 0, 8, 0, 0);
   Responsive::setSpacing(rows_, 2);
-  auto* scroll = new QScrollArea;
+  auto* scroll = new kitchen_waiting_dialog::ChosenListScroll;
   scroll->setObjectName(QStringLiteral("chosenList"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -174,12 +184,6 @@ void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
 void KitchenDoneChoiceDialog::finishRows() {
   rows_->addStretch(1);
   counter_->setText(counterText());
-  // As tall as its rows, up to about half the window.
-  if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("chosenList"))) {
-    Responsive::follow(scroll, [scroll] {
-      scroll->setMinimumHeight(qMin(scroll->widget()->sizeHint().height(), Responsive::w(380)));
-    });
-  }
 }
 
 void KitchenDoneChoiceDialog::choose(const KitchenDoneDataModel& record, bool chosen) {
