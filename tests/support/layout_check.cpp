@@ -50,6 +50,9 @@ QImage pictureOf(QWidget* part, const QString& shot) {
   QWidget* window = part->window();
   window->activateWindow();
   spinUntil([window] { return window->isActiveWindow(); }, 1000);
+  // Where the focus stands depends on when each frame was first activated, not on sizes: neither
+  // picture shows it.
+  if (QWidget* focused = window->focusWidget()) focused->clearFocus();
   saveScreenshot(part, shot);
   return part->grab().toImage();
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -27,12 +28,14 @@ namespace qzx {
 
 namespace {
 
+constexpr double kMargin = 20;
+
 // The tick box of a row, drawn as its row's state.
 class ConfirmLineTick : public QWidget {
  public:
   explicit ConfirmLineTick(QAbstractButton* row) : row_(row) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(AppCheckBox::boxSide(), AppCheckBox::boxSide());
+    Responsive::follow(this, [this] { setFixedSize(AppCheckBox::boxSide(), AppCheckBox::boxSide()); });
   }
 
  protected:
@@ -44,6 +47,29 @@ class ConfirmLineTick : public QWidget {
 
  private:
   QAbstractButton* row_;
+};
+
+// The list of lines: as tall as its lines need at the dialog's width, up to `most`. Measured at
+// each layout, so that it follows the lines' sizes.
+class ConfirmLinesScroll : public QScrollArea {
+ public:
+  void setMost(int most) {
+    most_ = most;
+    updateGeometry();
+  }
+  QSize minimumSizeHint() const override {
+    const QSize base = QScrollArea::minimumSizeHint();
+    const QWidget* list = widget();
+    if (!list || !parentWidget()) return base;
+    const int inner = parentWidget()->width() - 2 * Responsive::w(kMargin);
+    const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
+                            list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
+                       Responsive::w(2);
+    return {base.width(), qMin(wanted, most_)};
+  }
+
+ private:
+  int most_ = QWIDGETSIZE_MAX;
 };
 
 }  // namespace
@@ -61,8 +87,8 @@ ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget*
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* cells = new QHBoxLayout(this);
-  cells->setContentsMargins(Responsive::w(6), Responsive::w(6), Responsive::w(8), Responsive::w(6));
-  cells->setSpacing(Responsive::w(12));
+  Responsive::setMargins(cells, 6, 6, 8, 6);
+  Responsive::setSpacing(cells, 12);
   auto* tick = new ConfirmLineTick(this);
   connect(this, &QAbstractButton::toggled, tick, [tick] { tick->update(); });
   cells->addWidget(tick, 0, Qt::AlignVCenter);
@@ -106,9 +132,8 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
     for (int line = 0; line < sources_[dish].size(); ++line) selection_.append({dish, line});
 
   auto* column = new QVBoxLayout(this);
-  const int margin = Responsive::w(20);
-  column->setContentsMargins(margin, margin, margin, Responsive::w(16));
-  column->setSpacing(Responsive::w(12));
+  Responsive::setMargins(column, kMargin, kMargin, kMargin, 16);
+  Responsive::setSpacing(column, 12);
   auto* heading = new QLabel(title_);
   heading->setObjectName(QStringLiteral("dialogTitle"));
   heading->setWordWrap(true);
@@ -122,7 +147,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   shade.setColor(QPalette::Window, QColor::fromRgba(AppColors::badgeFill));
   tile->setPalette(shade);
   auto* tileRow = new QHBoxLayout(tile);
-  tileRow->setContentsMargins(Responsive::w(12), Responsive::w(10), Responsive::w(12), Responsive::w(10));
+  Responsive::setMargins(tileRow, 12, 10, 12, 10);
   auto* selectedLabel = new QLabel(QStringLiteral("SL đang chọn"));
   AppTextStyle::apply(selectedLabel, AppTextStyle::medium(std::nullopt, 17));
   tileRow->addWidget(selectedLabel);
@@ -136,14 +161,14 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("confirmLines"));
   auto* lines = new QVBoxLayout(list);
-  lines->setContentsMargins(0, 0, Responsive::w(6), 0);
-  lines->setSpacing(Responsive::w(2));
+  Responsive::setMargins(lines, 0, 0, 6, 0);
+  Responsive::setSpacing(lines, 2);
   for (int dish = 0; dish < merged_.size(); ++dish) {
     auto* name = new QLabel(merged_[dish].name);
     name->setObjectName(QStringLiteral("dishName"));
     name->setWordWrap(true);
     AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 17));
-    if (dish > 0) lines->addSpacing(Responsive::w(8));
+    if (dish > 0) Responsive::addSpacing(lines, 8);
     lines->addWidget(name);
     const QList<LineItemModel> dishLines = dish < sources_.size() ? sources_[dish] : QList<LineItemModel>{};
     for (int line = 0; line < dishLines.size(); ++line) {
@@ -155,7 +180,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
     }
   }
   lines->addStretch(1);
-  auto* scroll = new QScrollArea;
+  auto* scroll = new ConfirmLinesScroll;
   scroll->setObjectName(QStringLiteral("confirmScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -167,7 +192,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
 
   column->addWidget(new Divider(Qt::Horizontal));
   auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(Responsive::w(16));
+  Responsive::setSpacing(buttons, 16);
   auto* cancel = new ButtonCancelWidget;
   cancel->setButtonHeight(50);
   cancel->setTextStyle(AppTextStyle::medium(Qt::white, 17));
@@ -190,18 +215,15 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
 }
 
 void ConfirmCookingWidget::open(QWidget* place, ConfirmCookingWidget* body) {
-  QWidget* window = place ? place->window() : nullptr;
-  const QSize room = window ? window->size() : Responsive::designSize;
-  body->setFixedWidth(room.width() / 3);
-  // The list takes what it needs, up to most of the window's height.
-  auto* scroll = body->findChild<QScrollArea*>(QStringLiteral("confirmScroll"));
-  QWidget* list = scroll->widget();
-  const int inner = body->width() - 2 * Responsive::w(20);
-  const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
-                          list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
-                     Responsive::w(2);
-  scroll->setMinimumHeight(qMin(wanted, room.height() * 55 / 100));
-  body->setMaximumHeight(room.height() * 92 / 100);
+  const QPointer<QWidget> window(place ? place->window() : nullptr);
+  Responsive::follow(body, [body, window] {
+    const QSize room = window ? window->size() : Responsive::designSize;
+    body->setFixedWidth(room.width() / 3);
+    // The list takes what it needs, up to most of the window's height.
+    static_cast<ConfirmLinesScroll*>(body->findChild<QScrollArea*>(QStringLiteral("confirmScroll")))
+        ->setMost(room.height() * 55 / 100);
+    body->setMaximumHeight(room.height() * 92 / 100);
+  });
   // Nobody awaits the dialog: its answer is the call "Xác nhận" makes.
   auto opened = pushRoute(place, RouteSpec{body, RouteKind::dialog, true});
 }

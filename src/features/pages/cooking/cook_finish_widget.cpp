@@ -163,10 +163,14 @@ void CookingMasonryStrip::wheelEvent(QWheelEvent* event) {
 CookFinishWidget::CookFinishWidget(ProviderContainer&, CookingActions actions, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("CookFinishWidget"));
-  setFixedHeight(Responsive::w(kHeightUnits));
+  Responsive::follow(this, [this] {
+    setFixedHeight(Responsive::w(kHeightUnits));
+    // A chip's width is its text at the scale and lengths in units: the strip places them again.
+    if (strip_) strip_->setWidths(chipWidths(), [](int) { return true; });
+  });
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(Responsive::w(12), Responsive::w(6), Responsive::w(12), Responsive::w(4));
-  column->setSpacing(Responsive::w(4));
+  Responsive::setMargins(column, 12, 6, 12, 4);
+  Responsive::setSpacing(column, 4);
   auto* header = new QHBoxLayout;
   auto* title = new TitleSimpleWidget(QStringLiteral("Món đang nấu"));
   AppTextStyle::apply(title, AppTextStyle::bold(std::nullopt, 20));
@@ -196,19 +200,23 @@ void CookFinishWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
     }
     return;
   }
-  std::vector<int> widths;
-  widths.reserve(std::size_t(count));
-  for (const auto& dish : view_.second) widths.push_back(ItemsWaitingFinishLineWidget::widthFor(dish));
   if (!strip_) {
-    strip_ = new CookingMasonryStrip(std::move(widths), [this](int index) { return buildChip(index); });
+    strip_ = new CookingMasonryStrip(chipWidths(), [this](int index) { return buildChip(index); });
     body_->setContent(strip_);
   } else {
     // Chips whose dish and lines are unchanged stay; the strip only moves them.
-    strip_->setWidths(std::move(widths), [this](int index) {
+    strip_->setWidths(chipWidths(), [this](int index) {
       auto* chip = qobject_cast<ItemsWaitingFinishLineWidget*>(strip_->itemAt(index));
       return chip && chip->dish() == view_.second[index] && chip->sources() == view_.first[index];
     });
   }
+}
+
+std::vector<int> CookFinishWidget::chipWidths() const {
+  std::vector<int> widths;
+  widths.reserve(std::size_t(view_.second.size()));
+  for (const auto& dish : view_.second) widths.push_back(ItemsWaitingFinishLineWidget::widthFor(dish));
+  return widths;
 }
 
 QWidget* CookFinishWidget::buildChip(int index) {

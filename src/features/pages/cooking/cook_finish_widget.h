@@ -87,6 +87,7 @@ class CookFinishWidget : public QWidget {
   QList<ItemsWaitingFinishLineWidget*> chips() const;
 
  private:
+  std::vector<int> chipWidths() const;
   QWidget* buildChip(int index);
 
   CookingActions actions_;

@@ -116,20 +116,19 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
       expanded_(expanded) {
   setObjectName(QStringLiteral("BoxDishCookingWidget"));
   auto* column = new QVBoxLayout(this);
-  const int margin = Responsive::w(8);
-  column->setContentsMargins(margin, margin, margin, margin);
-  column->setSpacing(Responsive::w(6));
+  Responsive::setMargins(column, 8);
+  Responsive::setSpacing(column, 6);
 
   auto* top = new QHBoxLayout;
-  top->setSpacing(Responsive::w(4));
+  Responsive::setSpacing(top, 4);
   header_ = new BoxDishHeaderButton(dish_.name);
   auto* headerRow = new QHBoxLayout(header_);
-  headerRow->setContentsMargins(Responsive::w(2), Responsive::w(2), Responsive::w(2), Responsive::w(2));
-  headerRow->setSpacing(Responsive::w(10));
+  Responsive::setMargins(headerRow, 2);
+  Responsive::setSpacing(headerRow, 10);
   auto* lead = new BoxDishQuantityLead(quantity(), expanded_);
   headerRow->addWidget(lead, 0, Qt::AlignTop);
   auto* titleColumn = new QVBoxLayout;
-  titleColumn->setSpacing(Responsive::w(6));
+  Responsive::setSpacing(titleColumn, 6);
   auto* name = new QLabel(dish_.name);
   name->setObjectName(QStringLiteral("dishName"));
   name->setWordWrap(true);
@@ -174,16 +173,16 @@ QWidget* BoxDishCookingWidget::buildRows() {
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("dishRowsContent"));
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(Responsive::w(6), Responsive::w(4), Responsive::w(2), Responsive::w(4));
-  column->setSpacing(Responsive::w(2));
+  Responsive::setMargins(column, 6, 4, 2, 4);
+  Responsive::setSpacing(column, 2);
   for (const LineItemModel& line : sources_) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("dishLine"));
     const QString tableText = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
     setAccessibleTexts(row, tableText, {QString::number(line.quantityFinal()), line.notes});
     auto* cells = new QHBoxLayout(row);
-    cells->setContentsMargins(0, Responsive::w(2), 0, Responsive::w(2));
-    cells->setSpacing(Responsive::w(8));
+    Responsive::setMargins(cells, 0, 2, 0, 2);
+    Responsive::setSpacing(cells, 8);
     cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -277,8 +276,8 @@ CookStartWidget::CookStartWidget(ProviderContainer& container, CookingActions ac
     : QWidget(parent), container_(container), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("CookStartWidget"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(Responsive::w(12), Responsive::w(8), Responsive::w(12), Responsive::w(4));
-  column->setSpacing(Responsive::w(8));
+  Responsive::setMargins(column, 12, 8, 12, 4);
+  Responsive::setSpacing(column, 8);
   auto* header = new QHBoxLayout;
   auto* title = new TitleSimpleWidget(QStringLiteral("Món chờ nấu"));
   AppTextStyle::apply(title, AppTextStyle::bold(std::nullopt, 22));

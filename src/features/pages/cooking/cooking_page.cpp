@@ -74,7 +74,9 @@ QWidget* CookingPage::dishes() {
   column->setSpacing(0);
   start_ = new CookStartWidget(container_, actions);
   column->addWidget(start_, 1);
-  column->addWidget(new Divider(Qt::Horizontal, Responsive::w(2), AppColors::barEdge));
+  auto* edge = new Divider(Qt::Horizontal, Responsive::w(2), AppColors::barEdge);
+  Responsive::follow(edge, [edge] { edge->setFixedHeight(Responsive::w(2)); });
+  column->addWidget(edge);
   finish_ = new CookFinishWidget(container_, actions);
   column->addWidget(finish_);
   return content;

@@ -18,17 +18,17 @@ ChoseFilterLocationWidget::ChoseFilterLocationWidget(ProviderContainer& containe
     : QWidget(parent) {
   setObjectName(QStringLiteral("ChoseFilterLocationWidget"));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(Responsive::w(12), Responsive::w(2), Responsive::w(6), Responsive::w(2));
+  Responsive::setMargins(row, 12, 2, 6, 2);
   row->setSpacing(0);
   auto* label = new QLabel(QStringLiteral("Khu vực bếp:"));
   label->setObjectName(QStringLiteral("locationLabel"));
   AppTextStyle::apply(label, AppTextStyle::semiBold());
   row->addWidget(label);
-  row->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(row, 8);
   list_ = new QComboBox;
   list_->setObjectName(QStringLiteral("locationList"));
   list_->setAccessibleName(QStringLiteral("Khu vực bếp"));
-  list_->setFixedWidth(Responsive::w(250));
+  Responsive::follow(list_, [list = list_] { list->setFixedWidth(Responsive::w(250)); });
   list_->view()->setTextElideMode(Qt::ElideRight);
   AppTextStyle::apply(list_, AppTextStyle::medium());
   row->addWidget(list_);

@@ -107,8 +107,7 @@ void FinishRowsList::finish() { column_->addStretch(1); }
 FinishBoxFrame::FinishBoxFrame(QWidget* header, QWidget* body, int preferredWidth, QWidget* parent)
     : QWidget(parent), preferredWidth_(preferredWidth) {
   auto* column = new QVBoxLayout(this);
-  const int inset = Responsive::w(finish_box_parts::kInset);
-  column->setContentsMargins(inset, inset, inset, inset);
+  Responsive::setMargins(column, finish_box_parts::kInset);
   column->setSpacing(0);
   column->addWidget(header);
   column->addWidget(body, 1);

@@ -27,10 +27,9 @@ LayoutViewListType layoutOf(const FinishState& s) {
 
 FinishFilterWidget::FinishFilterWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinishFilterWidget"));
-  setFixedHeight(Responsive::w(52));
+  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(52)); });
   auto* row = new QHBoxLayout(this);
-  const int inset = Responsive::w(8);
-  row->setContentsMargins(inset, inset, inset, inset);
+  Responsive::setMargins(row, 8);
   row->setSpacing(0);
   location_ = new ChoseFilterLocationWidget(container);
   row->addWidget(location_);

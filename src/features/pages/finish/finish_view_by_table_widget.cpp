@@ -145,7 +145,7 @@ class FinishBoxTableWidget : public FinishBoxFrame {
         auto* note = new NoteOrderTimeWidget(section.orderTime.notes);
         auto* holder = new QWidget;
         auto* pad = new QVBoxLayout(holder);
-        pad->setContentsMargins(Responsive::w(6), Responsive::w(6), Responsive::w(6), Responsive::w(2));
+        Responsive::setMargins(pad, 6, 6, 6, 2);
         pad->addWidget(note);
         rows->column()->addWidget(holder);
       }

@@ -37,7 +37,7 @@ class CounterTile : public QWidget {
   explicit CounterTile(QLabel* counter) {
     setObjectName(QStringLiteral("counterTile"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Responsive::w(14), Responsive::w(10), Responsive::w(14), Responsive::w(10));
+    Responsive::setMargins(row, 14, 10, 14, 10);
     auto* label = new QLabel(QStringLiteral("SL đang chọn"));
     AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 15));
     row->addWidget(label);
@@ -98,6 +98,16 @@ class WideCheckBox : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// The list of portions: as tall as its rows, up to about half the window. Measured at each
+// layout, so that it follows the rows' sizes.
+class ChosenListScroll : public QScrollArea {
+ public:
+  QSize minimumSizeHint() const override {
+    const QSize base = QScrollArea::minimumSizeHint();
+    return widget() ? QSize(base.width(), qMin(widget()->sizeHint().height(), Responsive::w(380))) : base;
+  }
+};
+
 }  // namespace kitchen_waiting_dialog
 
 KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, QList<KitchenDoneDataModel> records,
@@ -108,17 +118,20 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
       chosen_(records_),
       nowUs_(DateTime::now().microsecondsSinceEpoch()) {
   // A third of the screen's width.
-  const int screenWidth = place && place->window() ? place->window()->width() : Responsive::designSize.width();
-  setFixedWidth(qMax(Responsive::w(360), int(screenWidth * 0.33)));
+  const QPointer<QWidget> window(place ? place->window() : nullptr);
+  Responsive::follow(this, [this, window] {
+    const int screenWidth = window ? window->width() : Responsive::designSize.width();
+    setFixedWidth(qMax(Responsive::w(360), int(screenWidth * 0.33)));
+  });
   counter_ = new QLabel;
   counter_->setObjectName(QStringLiteral("chosenCounter"));
   addBody(new kitchen_waiting_dialog::CounterTile(counter_));
 
   auto* list = new QWidget;
   rows_ = new QVBoxLayout(list);
-  rows_->setContentsMargins(0, Responsive::w(8), 0, 0);
-  rows_->setSpacing(Responsive::w(2));
-  auto* scroll = new QScrollArea;
+  Responsive::setMargins(rows_, 0, 8, 0, 0);
+  Responsive::setSpacing(rows_, 2);
+  auto* scroll = new kitchen_waiting_dialog::ChosenListScroll;
   scroll->setObjectName(QStringLiteral("chosenList"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -151,14 +164,16 @@ void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("chosenRow"));
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, Responsive::w(2), Responsive::w(4), Responsive::w(2));
+  Responsive::setMargins(layout, 0, 2, 4, 2);
   const qint64 minutes = FinishViewUtil::ageMinutes(record.time, DateTime::fromMicrosecondsSinceEpoch(nowUs_));
   auto* check = new kitchen_waiting_dialog::WideCheckBox(FinishViewUtil::decimal(minutes) + QStringLiteral(" phút trước"));
   check->setObjectName(QStringLiteral("chooseRecord"));
   check->setChecked(true);
-  check->setMinimumHeight(Responsive::w(40));
   AppTextStyle::apply(check, AppTextStyle::semiBold());
-  check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+  Responsive::follow(check, [check] {
+    check->setMinimumHeight(Responsive::w(40));
+    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
+  });
   connect(check, &QCheckBox::toggled, this, [this, record](bool on) { choose(record, on); });
   layout->addWidget(check, 1);
   layout->addWidget(new ItemQuantityWidget(1));
@@ -169,11 +184,6 @@ void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
 void KitchenDoneChoiceDialog::finishRows() {
   rows_->addStretch(1);
   counter_->setText(counterText());
-  // As tall as its rows, up to about half the window.
-  if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("chosenList"))) {
-    const int wanted = scroll->widget()->sizeHint().height();
-    scroll->setMinimumHeight(qMin(wanted, Responsive::w(380)));
-  }
 }
 
 void KitchenDoneChoiceDialog::choose(const KitchenDoneDataModel& record, bool chosen) {

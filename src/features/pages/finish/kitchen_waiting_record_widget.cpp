@@ -42,8 +42,7 @@ class RemovePortionButton : public QAbstractButton {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    const int side = Responsive::w(kButton);
-    setFixedSize(side, side);
+    Responsive::follow(this, [this] { setFixedSize(Responsive::w(kButton), Responsive::w(kButton)); });
   }
 
  protected:

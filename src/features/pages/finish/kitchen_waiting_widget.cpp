@@ -130,9 +130,9 @@ KitchenWaitingWidget::KitchenWaitingWidget(ProviderContainer& container, LayoutV
   content_ = new QWidget;
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Responsive::w(6));
+  Responsive::setSpacing(column, 6);
   auto* top = new QHBoxLayout;
-  top->setContentsMargins(Responsive::w(8), 0, 0, 0);
+  Responsive::setMargins(top, 8, 0, 0, 0);
   cancelAll_ = kitchen_waiting_view::deleteButton(QStringLiteral("Chọn huỷ toàn bộ các món dư thừa"));
   cancelAll_->setObjectName(QStringLiteral("cancelAllSurplus"));
   cancelAll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -29,8 +29,8 @@ MenuFinishWidget::MenuFinishWidget(ProviderContainer& container, qsizetype kitch
     : SideRail(kFinishRail, parent) {
   setObjectName(QStringLiteral("MenuFinishWidget"));
   QVBoxLayout* column = this->column();
-  column->setContentsMargins(0, Responsive::w(12), 0, 0);
-  column->setSpacing(Responsive::w(4));
+  Responsive::setMargins(column, 0, 12, 0, 0);
+  Responsive::setSpacing(column, 4);
 
   auto* header = new QLabel(QStringLiteral("Hiển thị"));
   header->setObjectName(QStringLiteral("railHeader"));
@@ -39,10 +39,12 @@ MenuFinishWidget::MenuFinishWidget(ProviderContainer& container, qsizetype kitch
   column->addWidget(header);
   auto* chevron = new QLabel;
   chevron->setAlignment(Qt::AlignCenter);
-  chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronDown, QColor::fromRgba(AppTextStyle::defaultColor),
-                                      Responsive::w(22), devicePixelRatioF()));
+  Responsive::follow(chevron, [chevron, ratio = devicePixelRatioF()] {
+    chevron->setPixmap(
+        AppIcons::pixmap(AppIcon::chevronDown, QColor::fromRgba(AppTextStyle::defaultColor), Responsive::w(22), ratio));
+  });
   column->addWidget(chevron);
-  column->addSpacing(Responsive::w(8));
+  Responsive::addSpacing(column, 8);
 
   addEntries<FinishRailEntry>(column, {{qint64(FinishViewType::table), AppIcon::diningTable, "Bàn"},
                                        {qint64(FinishViewType::dish), AppIcon::tag, "Món"},
