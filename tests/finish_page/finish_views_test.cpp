@@ -85,7 +85,7 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   // The order call's head: its number and the time it was placed (VIP 1 ordered 30 minutes ago).
   QStringList heads;
   for (QWidget* head : vip->findChildren<QWidget*>(QStringLiteral("orderCallHeader"))) heads << head->accessibleName();
-  const QString placed = DateTime::now().addMicroseconds(-30LL * 60'000'000).toQDateTime().toString(QStringLiteral("HH:mm"));
+  const QString placed = demoMadeAt.addMicroseconds(-30LL * 60'000'000).toQDateTime().toString(QStringLiteral("HH:mm"));
   EXPECT_EQ(heads, QStringList{QStringLiteral("#1 ") + placed});
   EXPECT_TRUE(visibleTexts(vip).contains(QStringLiteral("Khách VIP - phục vụ nhanh"))) << "the call's note card";
   EXPECT_EQ(rowsOf(vip).at(1)->availableColor(), QColor::fromRgba(AppColors::red700));

@@ -619,7 +619,7 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
   redis.stop();
   QTcpServer fake;
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
-  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 500ms};
+  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 2s};
   RedisSubscriber subscriber(limits);
   QList<QList<QByteArray>> messages;
   QString error;
@@ -637,23 +637,39 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
         return received.contains("PING");
       },
       5000));
+  // The answer limit runs from before the PING was sent, so from no later than now.
+  QElapsedTimer sincePing;
+  sincePing.start();
 
-  // Twelve pieces 100 ms apart: more than twice the answer limit before the PING is answered.
+  // A byte at a time, each a hundredth of the answer limit after the one before, until one and a
+  // half limits have passed: the whole message takes longer than the limit, while no pause comes
+  // near it unless the machine stalls for the limit itself.
   const QByteArray message = RedisSubscriber::command({"message", kChannelName, QByteArray(1200, 'x')});
-  const qsizetype piece = message.size() / 12 + 1;
-  for (qsizetype at = 0; at < message.size(); at += piece) {
-    peer->write(message.mid(at, piece));
-    QTest::qWait(100);
+  const int pause = ms(limits.answer) / 100;
+  qsizetype sent = 0;
+  qint64 longestPause = 0;
+  QElapsedTimer sinceLastByte;
+  while (sincePing.elapsed() < ms(limits.answer) * 3 / 2 && error.isEmpty() && sent < message.size() - 1) {
+    if (sent > 0) longestPause = std::max(longestPause, sinceLastByte.elapsed());
+    peer->write(message.mid(sent++, 1));
+    peer->flush();
+    sinceLastByte.start();
+    QTest::qWait(pause);
   }
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString() << " after " << sincePing.elapsed()
+                               << " ms; longest pause between two bytes: " << longestPause << " ms";
+  ASSERT_GE(sincePing.elapsed(), ms(limits.answer)) << "the message took less than the limit";
+  peer->write(message.mid(sent));
   peer->write("*2\r\n$4\r\npong\r\n$0\r\n\r\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 2000));
-  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1 || !error.isEmpty(); }, 5000));
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
 
   // From now on the peer stays silent.
   QElapsedTimer sinceAnswer;
   sinceAnswer.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 5000));
   EXPECT_GE(sinceAnswer.elapsed(), ms(limits.answer) * 9 / 10);
   EXPECT_TRUE(error.contains(QLatin1String("silent"))) << error.toStdString();
   EXPECT_EQ(messages.size(), 1);
