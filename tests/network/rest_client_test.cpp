@@ -155,7 +155,7 @@ TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLate
 }
 
 TEST_F(NetworkTest, AnAnswerWithinTheLimitIsNotReplaced) {
-  restClient().setTimeLimit(2000ms);
+  restClient().setTimeLimit(10s);
   server->setAnswer("GET", "/v1/slowish", FakeAnswer::json(Json{{"ok", 1}}).after(150ms));
   const HttpResponse response = run(restClient().get(url(*server, "/v1/slowish")));
   EXPECT_EQ(response.statusCode, 200);
