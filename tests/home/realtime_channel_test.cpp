@@ -175,8 +175,6 @@ TEST_F(RealtimeTest, ChannelFollowsTheServerDownAndUp) {
   // The server goes away: the end of the stream leaves the channel waiting.
   redis.stop();
   ASSERT_TRUE(waitForChannel(kWaiting));
-  QElapsedTimer sinceFailure;
-  sinceFailure.start();
 
   // Attempts while it is down fail and keep the channel waiting; it comes back up soon after.
   QTest::qWait(static_cast<int>(kDelay.count() * 4));
@@ -186,12 +184,17 @@ TEST_F(RealtimeTest, ChannelFollowsTheServerDownAndUp) {
   EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
   EXPECT_EQ(connectRecords(), 2);
 
-  // Back at once after a failure: the next attempt still waits the delay.
+  // Back at once after a failure: the next attempt still waits the delay, counted from the
+  // moment the holder said waiting (the test may see it later).
+  QElapsedTimer sinceWaiting;
+  QObject probe;
+  QObject::connect(&holder(), &StateNotifierBase::stateChanged, &probe, [&] {
+    if (channel() == kWaiting && !sinceWaiting.isValid()) sinceWaiting.start();
+  });
   redis.restart();
-  ASSERT_TRUE(waitForChannel(kWaiting));
-  sinceFailure.restart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sinceWaiting.isValid(); }, 5000));
   ASSERT_TRUE(waitForChannel(kConnected, static_cast<int>(kDelay.count()) + 5000));
-  EXPECT_GE(sinceFailure.elapsed(), kDelay.count() * 9 / 10);
+  EXPECT_GE(sinceWaiting.elapsed(), kDelay.count() * 9 / 10);
   EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
 
   // Every state the shell saw was one of the three, never connected and waiting at once.
@@ -660,15 +663,15 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
                                << " ms; longest pause between two bytes: " << longestPause << " ms";
   ASSERT_GE(sincePing.elapsed(), ms(limits.answer)) << "the message took less than the limit";
   peer->write(message.mid(sent));
+  // The answer to the PING; from now on the peer stays silent. The next PING goes after this.
   peer->write("*2\r\n$4\r\npong\r\n$0\r\n\r\n");
+  QElapsedTimer sinceAnswer;
+  sinceAnswer.start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1 || !error.isEmpty(); }, 5000));
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
 
-  // From now on the peer stays silent.
-  QElapsedTimer sinceAnswer;
-  sinceAnswer.start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 5000));
   EXPECT_GE(sinceAnswer.elapsed(), ms(limits.answer) * 9 / 10);
   EXPECT_TRUE(error.contains(QLatin1String("silent"))) << error.toStdString();
