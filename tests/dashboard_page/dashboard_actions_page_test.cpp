@@ -65,9 +65,6 @@ class ActionsPageTest : public DashboardPageTest {
         },
         timeoutMs);
   }
-  bool waitForNotice(const QString& text) {
-    return spinUntil([&] { return noticeText() == text; }, 5000);
-  }
   int orderLoads() const { return int(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size()); }
 
   QStringList routes;

@@ -185,7 +185,10 @@ class FinishPageTest : public WidgetTest {
     auto* label = current->findChild<QLabel*>(QStringLiteral("noticeText"));
     return label ? label->text() : QString();
   }
-  void clearNotice() { NoticeOverlay::of(shell)->hideCurrent(); }
+  void clearNotice() {
+    NoticeOverlay::of(shell)->hideCurrent();
+    forgetNotices();
+  }
 
   // The dialog on top: its object name and message.
   DialogCard* topDialog() { return qobject_cast<DialogCard*>(topRoute()); }

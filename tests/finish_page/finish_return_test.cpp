@@ -36,9 +36,6 @@ class FinishReturnTest : public FinishPageTest {
     ASSERT_NE(box, nullptr) << name.toStdString();
     click(headerOf(box));
   }
-  bool waitForNotice(const QString& text, int timeoutMs = 10000) {
-    return spinUntil([&] { return notice() == text; }, timeoutMs);
-  }
 };
 
 TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesTheLines) {

@@ -247,8 +247,10 @@ void choose(QComboBox* list, const QString& text) {
   ASSERT_TRUE(spinUntil([&] { return list->view()->isVisible(); }));
   const int row = list->findText(text);
   ASSERT_GE(row, 0) << text.toStdString();
-  // The drop-down ignores a release that comes right after it opened.
+  // The drop-down ignores a release while its timer from the opening runs; a loaded machine may
+  // pass that time without handling the timer's end, so the loop runs once more after it.
   QTest::qWait(QApplication::doubleClickInterval() + 50);
+  spinTurns(1);
   QAbstractItemView* items = list->view();
   const QRect cell = items->visualRect(items->model()->index(row, 0));
   QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());

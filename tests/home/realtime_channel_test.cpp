@@ -584,7 +584,7 @@ TEST_F(RealtimeTest, PeerThatNeverAnswersEndsEachAttemptAtTheLimit) {
 
 TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
   // Pings fifty times as often as in the field and the shell's tick on a clock running fifty
-  // times as fast: six seconds here are five minutes of a live station.
+  // times as fast: sixty ticks here are five minutes of a live station.
   HomeNotifier::Options o = quickOptions();
   o.channelLimits.pingInterval = RedisSubscriber::kPingInterval / 50;
   auto orders = std::make_shared<CountingOrderTimeRepository>();
@@ -592,8 +592,12 @@ TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
   ASSERT_TRUE(waitForChannel(kConnected));
   const qsizetype statesBefore = states.size();
 
+  int ticks = 0;
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] { tickAfter(5); });
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    tickAfter(5);
+    ++ticks;
+  });
   tick.start(100);
   int published = 0;
   QTimer publisher;
@@ -601,11 +605,11 @@ TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
     if (redis.publish(kChannelName, notice("update_status_item")) == 1) ++published;
   });
   publisher.start(ms(kQuickLimits.answer) * 3 / 2);  // quiet spells longer than the answer limit
-  QTest::qWait(6000);
+  // Counted, not timed: a loaded machine may fire fewer ticks and messages in six seconds.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60 && published >= 3; }, 60000));
   tick.stop();
   publisher.stop();
 
-  ASSERT_GE(published, 3);
   EXPECT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads >= published; }, 5000));
   QTest::qWait(200);
   EXPECT_EQ(orders->overviewLoads, published) << "one reload for each message, none else";
