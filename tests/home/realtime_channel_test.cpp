@@ -25,7 +25,9 @@ namespace {
 const QByteArray kChannelName = QByteArrayLiteral("item-channel");
 
 // Limits for the tests that go through many attempts or pings; one test keeps the real ones.
-constexpr RedisSubscriber::Limits kQuickLimits{.attempt = 800ms, .pingInterval = 100ms, .answer = 1s};
+// A live local server answers in a millisecond; the limits are seconds, which a loaded machine
+// does not stall for between a request and its answer.
+constexpr RedisSubscriber::Limits kQuickLimits{.attempt = 2s, .pingInterval = 100ms, .answer = 2s};
 
 int ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 
