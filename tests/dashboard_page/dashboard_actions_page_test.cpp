@@ -65,9 +65,6 @@ class ActionsPageTest : public DashboardPageTest {
         },
         timeoutMs);
   }
-  bool waitForNotice(const QString& text) {
-    return spinUntil([&] { return noticeText() == text; }, 5000);
-  }
   int orderLoads() const { return int(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size()); }
 
   QStringList routes;
@@ -450,7 +447,7 @@ TEST_F(ActionsPageTest, PullingDownReloadsWhileTheContentStays) {
   openPage();
   const int loads = orderLoads();
   server.setHandler(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
-                    [this](const FakeRequest&) { return FakeAnswer::json(orders).after(std::chrono::milliseconds(300)); });
+                    [](const FakeRequest&) { return FakeAnswer::never(); });
   LineFoodWidget* rolls = lineWidget(lineOf(1511, 201).id);
   ASSERT_NE(rolls, nullptr);
   QWidget* start = rolls->row();
@@ -458,11 +455,13 @@ TEST_F(ActionsPageTest, PullingDownReloadsWhileTheContentStays) {
   QTest::mousePress(start, Qt::LeftButton, {}, from);
   for (int dy = 20; dy <= 240; dy += 20) QTest::mouseMove(start, from + QPoint(0, dy));
   QTest::mouseRelease(start, Qt::LeftButton, {}, from + QPoint(0, 240));
+  ASSERT_TRUE(spinUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_EQ(orderLoads(), loads + 1);
   spinTurns();
   EXPECT_TRUE(page()->pullArea()->isRefreshing());
   EXPECT_EQ(page()->shows(), DashboardPage::Shows::content) << "the last answer stays while the reload runs";
   EXPECT_TRUE(state().itemSelecting.isEmpty()) << "a pull is no tap";
-  ASSERT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; }));
+  server.answerHeld(FakeAnswer::json(orders));
   ASSERT_TRUE(spinUntil([&] { return !page()->pullArea()->isRefreshing(); }));
   EXPECT_EQ(page()->shows(), DashboardPage::Shows::content);
 

@@ -172,8 +172,7 @@ TEST_F(SelectionPageTest, FollowModeRefusesEveryTapAndDropsTheSelection) {
   EXPECT_EQ(noticeText(), QStringLiteral("Không thể chọn món trong chế độ theo dõi"));
   LineFoodWidget* hotpot = lineWidget(lineOf(1512, 503).id);
   ASSERT_NE(hotpot, nullptr);
-  spinFor(1100);  // the notice goes
-  ASSERT_EQ(noticeText(), QString());
+  ASSERT_TRUE(spinUntil([&] { return noticeText().isEmpty(); })) << "the notice goes";
   tap(hotpot->childRows()[0]);
   EXPECT_EQ(noticeText(), QStringLiteral("Không thể chọn món trong chế độ theo dõi"));
   tap(header(1501));

@@ -71,12 +71,12 @@ TEST_F(FinishPageTest, TheKitchenWaitingViewSaysEachDishsPortionsAgainstItsNeedA
   // A portion is named by its age; it says its one portion and, for a cancelled dish, that mark.
   EXPECT_EQ(saidAfter(page(), QStringLiteral("20p")), "1, Món bị huỷ");
 
-  // Five minutes on, the oldest Phở portion says its new age.
+  // Five and a half minutes on, the oldest Phở portion says its new age in whole minutes.
   QWidget* pho = boxTitled(waiting->boxes(), QStringLiteral("Phở bò tái"));
   ASSERT_NE(pho, nullptr);
   auto* oldest = pho->findChildren<KitchenWaitingRecordWidget*>().value(0);
   ASSERT_NE(oldest, nullptr);
-  oldest->setReference(DateTime::now().addMicroseconds(5 * 60'000'000LL));
+  oldest->setReference(demoMadeAt.addMicroseconds(5 * 60'000'000LL + 30'000'000LL));
   const auto element = elementOf(readAloud(page()), oldest);
   ASSERT_TRUE(element.has_value());
   EXPECT_EQ(element->name, QStringLiteral("43p"));

@@ -90,10 +90,12 @@ class FinishPageTest : public WidgetTest {
     server.reset();
   }
 
-  // The demo restaurant's open order calls, made minutes before now.
+  // The demo restaurant's open order calls, made minutes before now; times the test expects count
+  // back from `demoMadeAt`, never from a later reading of the clock.
   void serveDemo() {
+    demoMadeAt = DateTime::now();
     server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
-                      FakeAnswer::json(DemoData::orderTimeAnswer(DateTime::now())));
+                      FakeAnswer::json(DemoData::orderTimeAnswer(demoMadeAt)));
   }
   // These order calls and kitchen-done records as the order query's answer.
   void serve(const QList<OrderTimeModel>& calls, const QList<KitchenDoneDataModel>& done = {}) {
@@ -183,7 +185,10 @@ class FinishPageTest : public WidgetTest {
     auto* label = current->findChild<QLabel*>(QStringLiteral("noticeText"));
     return label ? label->text() : QString();
   }
-  void clearNotice() { NoticeOverlay::of(shell)->hideCurrent(); }
+  void clearNotice() {
+    NoticeOverlay::of(shell)->hideCurrent();
+    forgetNotices();
+  }
 
   // The dialog on top: its object name and message.
   DialogCard* topDialog() { return qobject_cast<DialogCard*>(topRoute()); }
@@ -262,6 +267,7 @@ class FinishPageTest : public WidgetTest {
   std::unique_ptr<FakePosServer> server;
   std::unique_ptr<FakePrinter> cashier;
   QPointer<HomePage> shell;
+  DateTime demoMadeAt;
 };
 
 }  // namespace finish_page_test

@@ -36,23 +36,22 @@ class FinishReturnTest : public FinishPageTest {
     ASSERT_NE(box, nullptr) << name.toStdString();
     click(headerOf(box));
   }
-  bool waitForNotice(const QString& text, int timeoutMs = 10000) {
-    return spinUntil([&] { return notice() == text; }, timeoutMs);
-  }
 };
 
 TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesTheLines) {
   openReturnPage();
   selectTable(QStringLiteral("1"));
   ASSERT_EQ(idsOf(state().lineItemSelects), (QList<qint64>{7001, 7002}));
-  server->setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"),
-                    FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}).after(std::chrono::milliseconds(400)));
+  server->setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"), FakeAnswer::never());
 
   click(returnButton());
   // The overlay covers the page while the server and the printer work.
   ASSERT_TRUE(waitForDialog(QStringLiteral("ProcessingWidget")));
   EXPECT_EQ(findVisible<QLabel>(topRoute(), QStringLiteral("processingMessage"))->text(), QStringLiteral("Đang xử lý..."));
   saveScreenshot(&frame(), QStringLiteral("finish_return_processing"));
+  ASSERT_TRUE(spinUntil([&] { return server->heldCount() == 1; }));
+  EXPECT_EQ(topRoute()->objectName(), QStringLiteral("ProcessingWidget")) << "until the server answers";
+  server->answerHeld(FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
   ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
   EXPECT_EQ(topRoute(), shell.data()) << "the overlay has closed";
   saveScreenshot(&frame(), QStringLiteral("finish_return_done"));

@@ -85,7 +85,7 @@ TEST_F(FinishPageTest, TheDemoRestaurantByTableAndByDish) {
   // The order call's head: its number and the time it was placed (VIP 1 ordered 30 minutes ago).
   QStringList heads;
   for (QWidget* head : vip->findChildren<QWidget*>(QStringLiteral("orderCallHeader"))) heads << head->accessibleName();
-  const QString placed = DateTime::now().addMicroseconds(-30LL * 60'000'000).toQDateTime().toString(QStringLiteral("HH:mm"));
+  const QString placed = demoMadeAt.addMicroseconds(-30LL * 60'000'000).toQDateTime().toString(QStringLiteral("HH:mm"));
   EXPECT_EQ(heads, QStringList{QStringLiteral("#1 ") + placed});
   EXPECT_TRUE(visibleTexts(vip).contains(QStringLiteral("Khách VIP - phục vụ nhanh"))) << "the call's note card";
   EXPECT_EQ(rowsOf(vip).at(1)->availableColor(), QColor::fromRgba(AppColors::red700));
@@ -247,8 +247,10 @@ void choose(QComboBox* list, const QString& text) {
   ASSERT_TRUE(spinUntil([&] { return list->view()->isVisible(); }));
   const int row = list->findText(text);
   ASSERT_GE(row, 0) << text.toStdString();
-  // The drop-down ignores a release that comes right after it opened.
+  // The drop-down ignores a release while its timer from the opening runs; a loaded machine may
+  // pass that time without handling the timer's end, so the loop runs once more after it.
   QTest::qWait(QApplication::doubleClickInterval() + 50);
+  spinTurns(1);
   QAbstractItemView* items = list->view();
   const QRect cell = items->visualRect(items->model()->index(row, 0));
   QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -329,8 +331,7 @@ TEST_F(FinishPageTest, PullingDownReloadsAFailureShowsItsTextAndTheRetryLoadsAga
   openReturnPage();
   const auto loads = [&] { return server->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size(); };
   const auto before = loads();
-  server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
-                    FakeAnswer::json(Json{{"message", "lỗi"}}, 500).after(std::chrono::milliseconds(300)));
+  server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"), FakeAnswer::never());
 
   // Pull the filter bar down past the threshold; the content stays while the answer is awaited.
   PullToRefreshArea* pull = body()->refreshArea();
@@ -343,8 +344,11 @@ TEST_F(FinishPageTest, PullingDownReloadsAFailureShowsItsTextAndTheRetryLoadsAga
   saveScreenshot(&frame(), QStringLiteral("finish_pull_to_refresh"));
   QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, PullToRefreshArea::threshold() + 20));
   EXPECT_TRUE(pull->isRefreshing());
-  ASSERT_TRUE(spinUntil([&] { return loads() == before + 1; })) << "the pull reloads the data set";
+  ASSERT_TRUE(spinUntil([&] { return server->heldCount() == 1; })) << "the pull reloads the data set";
+  EXPECT_EQ(loads(), before + 1);
+  spinTurns();
   EXPECT_EQ(body()->shows(), BodyFinishWidget::Shows::content) << "the content stays until the answer";
+  server->answerHeld(FakeAnswer::json(Json{{"message", "lỗi"}}, 500));
 
   ASSERT_TRUE(spinUntil([&] { return body()->shows() == BodyFinishWidget::Shows::error; }));
   EXPECT_TRUE(visibleTexts(body()).contains(QStringLiteral("500 - Lỗi máy chủ nội bộ")));
@@ -353,12 +357,15 @@ TEST_F(FinishPageTest, PullingDownReloadsAFailureShowsItsTextAndTheRetryLoadsAga
   auto* retry = qobject_cast<QAbstractButton*>(findVisible<AppErrorSimpleWidget>(body())->findChild<QWidget*>(
       QStringLiteral("retryButton")));
   ASSERT_NE(retry, nullptr);
-  server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
-                    FakeAnswer::json(DemoData::orderTimeAnswer(DateTime::now())).after(std::chrono::milliseconds(300)));
   click(retry);
   EXPECT_TRUE(state().isShowLoadingData);
   EXPECT_EQ(body()->shows(), BodyFinishWidget::Shows::loading);
   EXPECT_TRUE(visibleTexts(body()).contains(QStringLiteral("Đang tải dữ liệu")));
+  ASSERT_TRUE(spinUntil([&] { return server->heldCount() == 1; }));
+  spinTurns();
+  EXPECT_EQ(body()->shows(), BodyFinishWidget::Shows::loading) << "until the answer";
+  serveDemo();
+  server->answerHeld(FakeAnswer::json(DemoData::orderTimeAnswer(demoMadeAt)));
   ASSERT_TRUE(spinUntil([&] { return body()->shows() == BodyFinishWidget::Shows::content; }));
   EXPECT_FALSE(state().isShowLoadingData);
   EXPECT_EQ(loads(), before + 2);

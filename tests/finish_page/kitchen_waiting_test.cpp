@@ -55,9 +55,6 @@ class KitchenWaitingTest : public FinishPageTest {
     return out;
   }
   QList<Json> cancels() const { return bodiesTo(QStringLiteral("/v1/cancel-kitchen-done")); }
-  bool waitForNotice(const QString& text) {
-    return spinUntil([&] { return notice() == text; }, 5000);
-  }
 };
 
 TEST_F(KitchenWaitingTest, TheDemoRestaurantsPortionsAndItsSurplusCancelledAtOnce) {

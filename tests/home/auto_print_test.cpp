@@ -49,7 +49,7 @@ class Kitchen {
         updateAnswers.pop_front();
         return scripted;
       }
-      return FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}).after(updateDelay);
+      return FakeAnswer::json(Json{{"data", "Cập nhật thành công"}});
     });
   }
 
@@ -72,7 +72,6 @@ class Kitchen {
   qint64 status(qint64 id) const { return lines_[id]["status"].get<qint64>(); }
 
   QList<Json> updates;
-  std::chrono::milliseconds updateDelay{0};
   // Per update in turn: whether it is applied (all are when empty), and its answer.
   std::deque<bool> applyUpdates;
   std::deque<FakeAnswer> updateAnswers;
@@ -266,7 +265,7 @@ TEST_F(AutoPrintTest, OnlyAManagersStationOfATicketRestaurantPrints) {
 TEST_F(AutoPrintTest, PassRunsAloneAndMessagesLeaveTheReloadToIt) {
   FakePrinter hot(QStringLiteral("127.0.0.2"));
   kitchen->add(51, 501, "Cá kho tộ", hot.printer());
-  kitchen->updateDelay = std::chrono::milliseconds(600);
+  kitchen->updateAnswers = {FakeAnswer::never()};  // the pass waits on its status update until told
 
   HomeNotifier& home = start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return home.state().autoPrint; }, 10000));
@@ -287,6 +286,8 @@ TEST_F(AutoPrintTest, PassRunsAloneAndMessagesLeaveTheReloadToIt) {
   EXPECT_TRUE(home.state().autoPrint);
   EXPECT_EQ(home.state().autoPrintLastTime, clock);
 
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 10000));
+  server->answerHeld(FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
   ASSERT_TRUE(waitForAnswers(3)) << "the pass reloads the set itself once it has printed";
   EXPECT_FALSE(home.state().autoPrint);
   EXPECT_EQ(kitchen->updates.size(), 1) << "one pass, one status update";
@@ -296,13 +297,14 @@ TEST_F(AutoPrintTest, PassRunsAloneAndMessagesLeaveTheReloadToIt) {
 TEST_F(AutoPrintTest, ShellClosedDuringThePassStillPrintsWhatWasSetToStatusFour) {
   FakePrinter hot(QStringLiteral("127.0.0.2"));
   kitchen->add(61, 601, "Canh chua", hot.printer());
-  kitchen->updateDelay = std::chrono::milliseconds(400);
+  kitchen->updateAnswers = {FakeAnswer::never()};
 
   HomeNotifier& home = start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !kitchen->updates.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 10000));
   ASSERT_TRUE(home.state().autoPrint);
   const int loads = overviewRequests();
   closeShell();
+  server->answerHeld(FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
 
   EXPECT_TRUE(QTest::qWaitFor([&] { return EscPosDecoder::decode(hot.bytes()).size() == 1; }, 10000))
       << "a dish set to status 4 is not left unprinted";
@@ -370,7 +372,8 @@ TEST_F(AutoPrintTest, AStatusUpdateWithAnUnknownOutcomeIsSettledFromTheServersNe
       {"applied, connection dropped", true, FakeAnswer::dropped(), 1},
       {"not applied, answer too late", false, std::nullopt, 2},
   };
-  restClient().setTimeLimit(std::chrono::milliseconds(400));
+  // Every other exchange is answered at once, far within the limit.
+  restClient().setTimeLimit(std::chrono::seconds(2));
   qint64 id = 90;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,13 +385,14 @@ TEST_F(AutoPrintTest, AStatusUpdateWithAnUnknownOutcomeIsSettledFromTheServersNe
     if (c.answer)
       kitchen->updateAnswers = {*c.answer};
     else
-      kitchen->updateAnswers = {FakeAnswer::json(Json{{"data", "ok"}}).after(std::chrono::milliseconds(1500))};
+      kitchen->updateAnswers = {FakeAnswer::never()};  // answered once the time limit is long past
     answers = 0;
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kitchen->status(id) == 4; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hot.connectionCount() >= 2; }, 10000)) << "printed once settled";
     ASSERT_TRUE(hot.waitForClosed(2));
-    QTest::qWait(900);  // further passes print nothing more
+    server->answerHeld(FakeAnswer::json(Json{{"data", "ok"}}));
+    QTest::qWait(900);  // neither the late answer nor further passes print anything more
     EXPECT_EQ(EscPosDecoder::decode(hot.bytes()).size(), 1);
     EXPECT_EQ(kitchen->updates.size(), c.updates);
     EXPECT_TRUE(storedErrorIds().isEmpty());

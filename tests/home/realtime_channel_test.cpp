@@ -25,7 +25,9 @@ namespace {
 const QByteArray kChannelName = QByteArrayLiteral("item-channel");
 
 // Limits for the tests that go through many attempts or pings; one test keeps the real ones.
-constexpr RedisSubscriber::Limits kQuickLimits{.attempt = 800ms, .pingInterval = 100ms, .answer = 1s};
+// A live local server answers in a millisecond; the limits are seconds, which a loaded machine
+// does not stall for between a request and its answer.
+constexpr RedisSubscriber::Limits kQuickLimits{.attempt = 2s, .pingInterval = 100ms, .answer = 2s};
 
 int ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 
@@ -175,8 +177,6 @@ TEST_F(RealtimeTest, ChannelFollowsTheServerDownAndUp) {
   // The server goes away: the end of the stream leaves the channel waiting.
   redis.stop();
   ASSERT_TRUE(waitForChannel(kWaiting));
-  QElapsedTimer sinceFailure;
-  sinceFailure.start();
 
   // Attempts while it is down fail and keep the channel waiting; it comes back up soon after.
   QTest::qWait(static_cast<int>(kDelay.count() * 4));
@@ -186,12 +186,17 @@ TEST_F(RealtimeTest, ChannelFollowsTheServerDownAndUp) {
   EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
   EXPECT_EQ(connectRecords(), 2);
 
-  // Back at once after a failure: the next attempt still waits the delay.
+  // Back at once after a failure: the next attempt still waits the delay, counted from the
+  // moment the holder said waiting (the test may see it later).
+  QElapsedTimer sinceWaiting;
+  QObject probe;
+  QObject::connect(&holder(), &StateNotifierBase::stateChanged, &probe, [&] {
+    if (channel() == kWaiting && !sinceWaiting.isValid()) sinceWaiting.start();
+  });
   redis.restart();
-  ASSERT_TRUE(waitForChannel(kWaiting));
-  sinceFailure.restart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sinceWaiting.isValid(); }, 5000));
   ASSERT_TRUE(waitForChannel(kConnected, static_cast<int>(kDelay.count()) + 5000));
-  EXPECT_GE(sinceFailure.elapsed(), kDelay.count() * 9 / 10);
+  EXPECT_GE(sinceWaiting.elapsed(), kDelay.count() * 9 / 10);
   EXPECT_TRUE(redis.waitForSubscribers(kChannelName, 1));
 
   // Every state the shell saw was one of the three, never connected and waiting at once.
@@ -581,7 +586,7 @@ TEST_F(RealtimeTest, PeerThatNeverAnswersEndsEachAttemptAtTheLimit) {
 
 TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
   // Pings fifty times as often as in the field and the shell's tick on a clock running fifty
-  // times as fast: six seconds here are five minutes of a live station.
+  // times as fast: sixty ticks here are five minutes of a live station.
   HomeNotifier::Options o = quickOptions();
   o.channelLimits.pingInterval = RedisSubscriber::kPingInterval / 50;
   auto orders = std::make_shared<CountingOrderTimeRepository>();
@@ -589,8 +594,12 @@ TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
   ASSERT_TRUE(waitForChannel(kConnected));
   const qsizetype statesBefore = states.size();
 
+  int ticks = 0;
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] { tickAfter(5); });
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    tickAfter(5);
+    ++ticks;
+  });
   tick.start(100);
   int published = 0;
   QTimer publisher;
@@ -598,11 +607,11 @@ TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
     if (redis.publish(kChannelName, notice("update_status_item")) == 1) ++published;
   });
   publisher.start(ms(kQuickLimits.answer) * 3 / 2);  // quiet spells longer than the answer limit
-  QTest::qWait(6000);
+  // Counted, not timed: a loaded machine may fire fewer ticks and messages in six seconds.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60 && published >= 3; }, 60000));
   tick.stop();
   publisher.stop();
 
-  ASSERT_GE(published, 3);
   EXPECT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads >= published; }, 5000));
   QTest::qWait(200);
   EXPECT_EQ(orders->overviewLoads, published) << "one reload for each message, none else";
@@ -619,7 +628,7 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
   redis.stop();
   QTcpServer fake;
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
-  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 500ms};
+  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 2s};
   RedisSubscriber subscriber(limits);
   QList<QList<QByteArray>> messages;
   QString error;
@@ -637,23 +646,39 @@ TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
         return received.contains("PING");
       },
       5000));
+  // The answer limit runs from before the PING was sent, so from no later than now.
+  QElapsedTimer sincePing;
+  sincePing.start();
 
-  // Twelve pieces 100 ms apart: more than twice the answer limit before the PING is answered.
+  // A byte at a time, each a hundredth of the answer limit after the one before, until one and a
+  // half limits have passed: the whole message takes longer than the limit, while no pause comes
+  // near it unless the machine stalls for the limit itself.
   const QByteArray message = RedisSubscriber::command({"message", kChannelName, QByteArray(1200, 'x')});
-  const qsizetype piece = message.size() / 12 + 1;
-  for (qsizetype at = 0; at < message.size(); at += piece) {
-    peer->write(message.mid(at, piece));
-    QTest::qWait(100);
+  const int pause = ms(limits.answer) / 100;
+  qsizetype sent = 0;
+  qint64 longestPause = 0;
+  QElapsedTimer sinceLastByte;
+  while (sincePing.elapsed() < ms(limits.answer) * 3 / 2 && error.isEmpty() && sent < message.size() - 1) {
+    if (sent > 0) longestPause = std::max(longestPause, sinceLastByte.elapsed());
+    peer->write(message.mid(sent++, 1));
+    peer->flush();
+    sinceLastByte.start();
+    QTest::qWait(pause);
   }
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString() << " after " << sincePing.elapsed()
+                               << " ms; longest pause between two bytes: " << longestPause << " ms";
+  ASSERT_GE(sincePing.elapsed(), ms(limits.answer)) << "the message took less than the limit";
+  peer->write(message.mid(sent));
+  // The answer to the PING; from now on the peer stays silent. The next PING goes after this.
   peer->write("*2\r\n$4\r\npong\r\n$0\r\n\r\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 2000));
-  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
-  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-
-  // From now on the peer stays silent.
   QElapsedTimer sinceAnswer;
   sinceAnswer.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1 || !error.isEmpty(); }, 5000));
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 5000));
   EXPECT_GE(sinceAnswer.elapsed(), ms(limits.answer) * 9 / 10);
   EXPECT_TRUE(error.contains(QLatin1String("silent"))) << error.toStdString();
   EXPECT_EQ(messages.size(), 1);

@@ -217,7 +217,7 @@ TEST_F(DishControlPageTest, OneDishIsMarkedSoldOutOrOnSaleAgainAfterItsQuestion)
       if (product["name"] == c.dish.toStdString()) product["out_of_stock"] = c.action == QStringLiteral("Báo hết món");
     server.answerHeld(FakeAnswer::json(Json{{"data", true}}));
     ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
-    EXPECT_EQ(notice(), QStringLiteral("Thành công!"));
+    EXPECT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
     ASSERT_TRUE(spinUntil([&] { return loads() == 1 && page->shows() == DishControlPage::Shows::body; }))
         << "the menu is loaded again";
     settle();

@@ -57,7 +57,8 @@ TEST_F(KitchenPagesTest, TheStartDialogSendsTheTickedLinesInTheOrderTheyWereTick
                                                        {idOf(1510, 203), {}},
                                                        {idOf(1507, 102), {}}},
                                                       3)});
-  ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1 && notice() == QStringLiteral("Thành công!"); }));
+  ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
+  ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
   EXPECT_TRUE(spinUntil([&] { return orderLoads() == loads + 1; }));
 }
 
@@ -101,7 +102,8 @@ TEST_F(KitchenPagesTest, TheFinishDialogCoversOneChipsDishOrTheWholeStrip) {
     click(buttonWithText(finish, QStringLiteral("Xác nhận")));
     ASSERT_TRUE(spinUntil([&] { return !statusBodies().isEmpty(); }));
     EXPECT_EQ(rawStatusBodies(), QStringList{c.body()});
-    ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1 && notice() == QStringLiteral("Thành công!"); }));
+    ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
+    ASSERT_TRUE(spinUntil([&] { return navigator()->routeCount() == 1; }));
     ASSERT_TRUE(spinUntil([&] { return !container().read(orderTimeForCookingProvider).isLoading(); }));
     settle();
   }
@@ -158,7 +160,7 @@ TEST_F(KitchenPagesTest, ANoticeWhileADialogIsOpenReloadsThePageBehindButLeavesT
   line(1511, 106)["status"] = 2;
   const qsizetype loads = orderLoads();
   publish("cancel line item 7044");
-  ASSERT_TRUE(spinUntil([&] { return notice() == QStringLiteral("Có yêu cầu huỷ món mới!"); }));
+  ASSERT_TRUE(waitForNotice(QStringLiteral("Có yêu cầu huỷ món mới!")));
   ASSERT_TRUE(spinUntil([&] { return orderLoads() > loads; }));
   ASSERT_TRUE(spinUntil([&] { return box(QStringLiteral("Cá kho tộ")) && box(QStringLiteral("Cá kho tộ"))->quantity() == 2; }))
       << "the page behind the dialog shows the new data";

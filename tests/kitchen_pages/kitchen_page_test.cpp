@@ -130,7 +130,7 @@ TEST_F(KitchenPagesTest, TheDirectButtonsStartADishOrOneLineAtOnce) {
     EXPECT_EQ(rawStatusBodies(), QStringList{c.body()});
     server.answerHeld(FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
     ASSERT_TRUE(spinUntil([&] { return !overlayOpen(); }));
-    EXPECT_EQ(notice(), QStringLiteral("Thành công!"));
+    EXPECT_TRUE(waitForNotice(QStringLiteral("Thành công!")));
     EXPECT_TRUE(spinUntil([&] { return orderLoads() == 1; })) << "the kitchen data set is reloaded after a success";
     EXPECT_TRUE(spinUntil([&] { return !container().read(orderTimeForCookingProvider).isLoading(); }));
     settle();

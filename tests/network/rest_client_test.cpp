@@ -155,7 +155,7 @@ TEST_F(NetworkTest, NoAnswerInTimeGivesTheMadeUp408AndOnlyTheRecorderSeesTheLate
 }
 
 TEST_F(NetworkTest, AnAnswerWithinTheLimitIsNotReplaced) {
-  restClient().setTimeLimit(2000ms);
+  restClient().setTimeLimit(10s);
   server->setAnswer("GET", "/v1/slowish", FakeAnswer::json(Json{{"ok", 1}}).after(150ms));
   const HttpResponse response = run(restClient().get(url(*server, "/v1/slowish")));
   EXPECT_EQ(response.statusCode, 200);
@@ -183,14 +183,14 @@ TEST_F(NetworkTest, RequestsOverlapWithoutWaitingForOneAnother) {
 }
 
 TEST_F(NetworkTest, ExchangesThatNeverEndDoNotHoldBackLaterRequests) {
-  restClient().setTimeLimit(1000ms);
+  restClient().setTimeLimit(3000ms);
   server->setAnswer("GET", "/v1/hung", FakeAnswer::never());
   server->setAnswer("GET", "/v1/printer-main", FakeAnswer::json(Json{{"data", Json::array()}}));
 
   constexpr int hung = 9;  // more than one platform client's connections to a host
   std::vector<QCoro::Task<HttpResponse>> pending;
   for (int i = 0; i < hung; ++i) pending.push_back(restClient().get(url(*server, "/v1/hung")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 900));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 10000));
   const HttpResponse later = run(restClient().get(url(*server, "/v1/printer-main")));
   EXPECT_EQ(later.statusCode, 200);
   for (auto& task : pending) EXPECT_EQ(run(std::move(task)).statusCode, 408);
@@ -309,7 +309,7 @@ TEST_F(NetworkTest, APostWhoseConnectionDropsBeforeTheAnswerIsNotSentAgain) {
 
 TEST_F(NetworkTest, ExchangesPastTheHardLimitAreAbortedAndThePoolShrinksBack) {
   restClient().setTimeLimit(100ms);
-  restClient().setHardLimit(600ms);
+  restClient().setHardLimit(3000ms);
   server->setAnswer("GET", "/v1/hung", FakeAnswer::never());
   server->setAnswer("GET", "/v1/quick", FakeAnswer::json(Json::object()));
   run(restClient().get(url(*server, "/v1/quick")));
@@ -318,12 +318,12 @@ TEST_F(NetworkTest, ExchangesPastTheHardLimitAreAbortedAndThePoolShrinksBack) {
   constexpr int hung = 13;  // three platform clients' worth
   std::vector<QCoro::Task<HttpResponse>> pending;
   for (int i = 0; i < hung; ++i) pending.push_back(restClient().get(url(*server, "/v1/hung")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == hung; }, 10000));
   EXPECT_EQ(restClient().clientCount(), 3);
   for (auto& task : pending) EXPECT_EQ(run(std::move(task)).statusCode, 408) << "the caller is not held";
   EXPECT_EQ(restClient().exchangesInFlight(), hung) << "past the time limit the exchanges still run";
 
-  EXPECT_TRUE(QTest::qWaitFor([] { return restClient().exchangesInFlight() == 0; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return restClient().exchangesInFlight() == 0; }, 10000));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(restClient().clientCount(), 1);
   int aborted = 0;

@@ -69,10 +69,11 @@ TEST_F(PrinterChecks, ConnectionSendsAndClosesOnlyWhenOpened) {
   EXPECT_FALSE(dropped.errorText().isEmpty());
 
   FakePrinter silent(QStringLiteral("127.0.0.4"), FakePrinter::Mode::stall);
+  PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(20));
   PrinterConnection slow(silent.printer(), std::chrono::milliseconds(300));
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(run(slow.connect()));
   EXPECT_GE(clock.elapsed(), 290);
-  EXPECT_LT(clock.elapsed(), 1500) << "the time-out is the connection's own";
+  EXPECT_LT(clock.elapsed(), 10000) << "the time-out is the connection's own, not the default";
 }

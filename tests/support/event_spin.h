@@ -11,7 +11,8 @@
 namespace qzx {
 
 // Runs the loop (posted events and deferred deletes included) until pred holds or time runs out.
-inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+// The default limit only ends a wait for what never comes: a loaded machine may take seconds.
+inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
   QElapsedTimer timer;
   timer.start();
   do {

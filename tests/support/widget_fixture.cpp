@@ -89,6 +89,12 @@ QStringList unnamedControls(QWidget* root) {
   return unnamed;
 }
 
+QString noticeText(QWidget* notice) {
+  if (auto* warning = qobject_cast<WarringSnackBarWidget*>(notice)) return warning->text();
+  auto* label = notice ? notice->findChild<QLabel*>(QStringLiteral("noticeText")) : nullptr;
+  return label ? label->text() : QString();
+}
+
 void click(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -150,9 +156,16 @@ void WidgetTest::makeFrame(QList<ProviderOverride> overrides) {
   if (!ownNetwork) overrides.append(fixedNetworkInfo(QStringLiteral("192.168.1.57"), QStringLiteral("Bep-Wifi")));
   container_ = std::make_unique<ProviderContainer>(overrides);
   frame_ = std::make_unique<TestFrame>();
+  shownNotices_.clear();
+  QObject::connect(NoticeOverlay::of(frame_.get()), &NoticeOverlay::shown, frame_.get(),
+                   [this](QWidget* notice) { shownNotices_ << noticeText(notice); });
   Navigator::setRoot(frame_->navigator());
   frame_->show();
   spinTurns(2);
+}
+
+bool WidgetTest::waitForNotice(const QString& text, int timeoutMs) {
+  return spinUntil([&] { return shownNotices_.removeOne(text); }, timeoutMs);
 }
 
 void WidgetTest::reopenStore(const Json& values) {

@@ -52,6 +52,8 @@ void click(QWidget* widget);
 // The visible controls below root that a user can press, type into or choose from but that an
 // accessibility client finds without a name (class and object name of each).
 QStringList unnamedControls(QWidget* root);
+// The text of a notice: a warning card's words or the short notice's label.
+QString noticeText(QWidget* notice);
 
 // A fake handler on a plugin channel: records every call and answers through `answer`.
 class FakeChannel {
@@ -91,6 +93,11 @@ class WidgetTest : public ::testing::Test {
   TestFrame& frame() { return *frame_; }
   Navigator* navigator() { return frame_->navigator(); }
   QWidget* topRoute() { return navigator()->topContent(); }
+  // Waits until a notice with this text has been shown since the last wait that saw it or the
+  // last forgetNotices(). Kept as shown: a notice goes after a second, which a loaded machine may
+  // let pass before the test looks.
+  bool waitForNotice(const QString& text, int timeoutMs = 10000);
+  void forgetNotices() { shownNotices_.clear(); }
   // Replaces the store's file with these values and reopens it.
   void reopenStore(const Json& values);
   QString storeFolder() const { return dir_.path(); }
@@ -98,6 +105,7 @@ class WidgetTest : public ::testing::Test {
   QTemporaryDir dir_;
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<TestFrame> frame_;
+  QStringList shownNotices_;
 };
 
 // A load that waits until the test opens the gate.

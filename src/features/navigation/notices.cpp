@@ -77,6 +77,7 @@ void NoticeOverlay::show(QWidget* notice, Placement placement, std::chrono::mill
   notice->show();
   notice->raise();
   timer_.start(duration);
+  emit shown(notice);
 }
 
 void NoticeOverlay::hideCurrent() {

@@ -31,6 +31,10 @@ class NoticeOverlay : public QObject {
   void hideCurrent();
   QWidget* current() const { return current_; }
 
+ signals:
+  // Each notice as it appears, for whoever keeps what was said after the notice has gone.
+  void shown(QWidget* notice);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
