@@ -3,6 +3,7 @@
 #include "features/theme/responsive.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QLayout>
 #include <QScopeGuard>
 
@@ -88,11 +89,17 @@ std::unique_ptr<TestFrame> frameOfSize(QSize size, bool followsSize) {
   return frame;
 }
 
-void expectFollowsWindowSize(const ScaleCheck& check) {
+namespace {
+
+// One run of the check; false when its pictures differ while the wall clock turned a minute
+// during it, which a screen that prints the time (a sample box's "HH:mm") shows as a difference.
+bool followsOnce(const ScaleCheck& check, bool lastTry) {
   auto ready = [&check](TestFrame& frame) {
     return spinUntil([&] { return !check.ready || check.ready(frame); }, 10000);
   };
   auto part = [&check](TestFrame& frame) { return check.part ? check.part(frame) : &frame; };
+  const auto minute = [] { return QDateTime::currentSecsSinceEpoch() / 60; };
+  const qint64 started = minute();
 
   // No pointer over the screens: a control under it would stay lit across a resize that moves it
   // away, until the pointer moves. It comes back afterwards, for the tests that follow.
@@ -101,31 +108,46 @@ void expectFollowsWindowSize(const ScaleCheck& check) {
   const auto putBack = qScopeGuard([pointer] { QCursor::setPos(pointer); });
   std::unique_ptr<TestFrame> resized = frameOfSize(Responsive::designSize, true);
   check.build(*resized);
-  ASSERT_TRUE(ready(*resized)) << "the screen was not ready at 1280x720";
+  if (!ready(*resized)) {
+    ADD_FAILURE() << "the screen was not ready at 1280x720";
+    return true;
+  }
   for (QSize size : check.sizes) {
     SCOPED_TRACE(sizeText(size).toStdString());
     resized->resize(size);
     spinTurns(5);
-    ASSERT_DOUBLE_EQ(Responsive::scale(), std::min(size.width() / 1280.0, size.height() / 720.0));
+    EXPECT_DOUBLE_EQ(Responsive::scale(), std::min(size.width() / 1280.0, size.height() / 720.0));
     std::unique_ptr<TestFrame> fresh = frameOfSize(size, false);
     check.build(*fresh);
-    ASSERT_TRUE(ready(*fresh)) << "the fresh screen was not ready";
+    EXPECT_TRUE(ready(*fresh)) << "the fresh screen was not ready";
     spinTurns(5);
     QWidget* left = part(*resized);
     QWidget* right = part(*fresh);
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left, nullptr);
+    EXPECT_NE(right, nullptr);
+    if (!left || !right) return true;
     const QString shot = check.name + QLatin1Char('_') + sizeText(size);
     const QImage leftPicture = pictureOf(left, shot);
     const QImage rightPicture = pictureOf(right, shot + QStringLiteral("_fresh"));
     const QStringList differences = layoutDifferences(left, right);
     EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
-    if (check.comparePixels && differences.isEmpty()) {
-      EXPECT_EQ(leftPicture, rightPicture) << "the pictures differ: " << shot.toStdString();
+    if (check.comparePixels && differences.isEmpty() && leftPicture != rightPicture) {
+      if (!lastTry && minute() != started) return false;
+      ADD_FAILURE() << "the pictures differ: " << shot.toStdString();
     }
     fresh.reset();
     Navigator::setRoot(resized->navigator());
     spinTurns(2);
+  }
+  return true;
+}
+
+}  // namespace
+
+void expectFollowsWindowSize(const ScaleCheck& check) {
+  // A run takes seconds: of three, at most one meets the turn of a minute.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (followsOnce(check, attempt == 2)) return;
   }
 }
 
