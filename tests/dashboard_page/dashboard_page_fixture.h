@@ -8,10 +8,10 @@
 
 #include "configs/api_config.h"
 #include "cores/network/rest_client.h"
+#include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/pages/dashboard/dashboard_page.h"
 #include "features/pages/dashboard/line_food_widget.h"
-#include "features/navigation/notices.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_page.h"
 #include "plugins/channels.h"
@@ -20,7 +20,6 @@
 #include "support/fake_pos_server.h"
 #include "support/fake_printer.h"
 #include "support/widget_fixture.h"
-#include "utils/app_printer/printer_connection.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -65,7 +64,6 @@ class DashboardPageTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::milliseconds(400));
     LocalStorage::setApiUrl(server.baseUrl());
     ApiConfig::changeApi(server.baseUrl());
     LocalStorage::setToken(QStringLiteral("token-overview"));
@@ -94,7 +92,6 @@ class DashboardPageTest : public WidgetTest {
         },
         5000));
     WidgetTest::TearDown();
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
   }
 
   // Logs in and opens the shell on the overview.

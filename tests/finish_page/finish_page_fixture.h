@@ -29,7 +29,6 @@
 #include "support/fake_pos_server.h"
 #include "support/fake_printer.h"
 #include "support/widget_fixture.h"
-#include "utils/app_printer/printer_connection.h"
 
 #include <QTest>
 
@@ -60,7 +59,6 @@ class FinishPageTest : public WidgetTest {
     LocalStorage::setApiUrl(server->baseUrl());
     ApiConfig::changeApi(server->baseUrl());
     LocalStorage::setToken(QStringLiteral("token-return"));
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::milliseconds(400));
     cashier = std::make_unique<FakePrinter>(QStringLiteral("127.0.0.5"));
     DemoData::PrinterSetup printers;
     printers.main.insert(0, {cashier->host(), cashier->port()});
@@ -86,7 +84,6 @@ class FinishPageTest : public WidgetTest {
         },
         5000));
     WidgetTest::TearDown();
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
     server.reset();
   }
 

@@ -15,7 +15,6 @@
 #include "models/record/record.h"
 #include "support/await_task.h"
 #include "support/fake_pos_server.h"
-#include "utils/app_printer/printer_connection.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -44,7 +43,6 @@ class PosServerTest : public ::testing::Test {
     server = std::make_unique<FakePosServer>();
     LocalStorage::setApiUrl(server->baseUrl());
     ApiConfig::changeApi(server->baseUrl());
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::milliseconds(400));
     FirestoreService::setObserverForTesting([this](const ErrorLogModel& log) { logs << log; });
   }
 
@@ -60,7 +58,6 @@ class PosServerTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expectNoSecretsKept();
     FirestoreService::setObserverForTesting(nullptr);
-    PrinterConnection::setDefaultConnectTimeoutForTesting(std::chrono::seconds(5));
     server.reset();
   }
 
