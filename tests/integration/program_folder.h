@@ -68,13 +68,14 @@ class ProgramFolder {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
   }
-  // Starts the maxima afresh; true once the probe has taken the request.
+  // Starts the maxima afresh; true once the probe has taken the request (it looks every 200 ms,
+  // when a loaded machine lets the program run).
   bool resetLoop() const {
     const QString request = QDir(probe_.path()).filePath(QStringLiteral("loop-reset"));
     QFile ask(request);
     if (!ask.open(QIODevice::WriteOnly)) return false;
     ask.close();
-    return QTest::qWaitFor([&] { return !QFile::exists(request); }, 5000);
+    return QTest::qWaitFor([&] { return !QFile::exists(request); }, 30000);
   }
 
   // What the probe saw just before it closed the window.

@@ -308,12 +308,13 @@ TEST_F(NetworkTest, APostWhoseConnectionDropsBeforeTheAnswerIsNotSentAgain) {
 }
 
 TEST_F(NetworkTest, ExchangesPastTheHardLimitAreAbortedAndThePoolShrinksBack) {
-  restClient().setTimeLimit(100ms);
   restClient().setHardLimit(3000ms);
   server->setAnswer("GET", "/v1/hung", FakeAnswer::never());
   server->setAnswer("GET", "/v1/quick", FakeAnswer::json(Json::object()));
-  run(restClient().get(url(*server, "/v1/quick")));
+  ASSERT_EQ(run(restClient().get(url(*server, "/v1/quick"))).statusCode, 200);
   ASSERT_EQ(restClient().clientCount(), 1);
+  // Only the hung exchanges reach the time limit: their callers are answered at once.
+  restClient().setTimeLimit(100ms);
 
   constexpr int hung = 13;  // three platform clients' worth
   std::vector<QCoro::Task<HttpResponse>> pending;
@@ -330,6 +331,7 @@ TEST_F(NetworkTest, ExchangesPastTheHardLimitAreAbortedAndThePoolShrinksBack) {
   for (const HttpCall& call : HttpCallRecorder::shared().calls())
     if (call.url.endsWith("/v1/hung") && call.afterTimeLimit && !call.statusCode && !call.error.isEmpty()) ++aborted;
   EXPECT_EQ(aborted, hung) << "each abandoned exchange reaches the recorder once";
+  restClient().setTimeLimit(RestClient::kDefaultTimeLimit);
   EXPECT_EQ(run(restClient().get(url(*server, "/v1/quick"))).statusCode, 200) << "the pool still serves";
 }
 
