@@ -9,10 +9,11 @@ using namespace finish_page_test;
 namespace {
 
 // The demo restaurant's Bàn 1 waits for Phở (2, line 7001) and Nem (1, line 7002), both cooked.
-const Json kTable1Return = Json{{"line_item_ids", {{"7001", "[]"}, {"7002", "[]"}}},
-                                {"status", 6},
-                                {"kitchens", {{{"menu_item_id", 101}, {"quantity", 2}}, {{"menu_item_id", 115}, {"quantity", 1}}}},
-                                {"location_id", nullptr}};
+const Json kTable1Return =
+    Json{{"line_item_ids", {{"7001", "[]"}, {"7002", "[]"}}},
+         {"status", 6},
+         {"kitchens", {{{"menu_item_id", 101}, {"quantity", 2}}, {{"menu_item_id", 115}, {"quantity", 1}}}},
+         {"location_id", nullptr}};
 
 // The tickets the printer took, each connection's bytes (the reachability check's is empty).
 QList<DecodedTicket> billsOf(const FakePrinter& printer) {
@@ -47,7 +48,8 @@ TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesT
   click(returnButton());
   // The overlay covers the page while the server and the printer work.
   ASSERT_TRUE(waitForDialog(QStringLiteral("ProcessingWidget")));
-  EXPECT_EQ(findVisible<QLabel>(topRoute(), QStringLiteral("processingMessage"))->text(), QStringLiteral("Đang xử lý..."));
+  EXPECT_EQ(findVisible<QLabel>(topRoute(), QStringLiteral("processingMessage"))->text(),
+            QStringLiteral("Đang xử lý..."));
   saveScreenshot(&frame(), QStringLiteral("finish_return_processing"));
   ASSERT_TRUE(spinUntil([&] { return server->heldCount() == 1; }));
   EXPECT_EQ(topRoute()->objectName(), QStringLiteral("ProcessingWidget")) << "until the server answers";
@@ -61,8 +63,8 @@ TEST_F(FinishReturnTest, AReturnSetsStatusSixPrintsTheBillAsPrinterTextAndHidesT
   const QList<DecodedTicket> bills = billsOf(*cashier);
   ASSERT_EQ(bills.size(), 1);
   const QStringList texts = bills[0].texts();
-  EXPECT_EQ(texts.mid(0, 4), (QStringList{"Nha hang Sen Vang", "12 Ly Thuong Kiet, Hoan Kiem, Ha Noi", "BILL TRA DO",
-                                          "Ban: 1"}));
+  EXPECT_EQ(texts.mid(0, 4),
+            (QStringList{"Nha hang Sen Vang", "12 Ly Thuong Kiet, Hoan Kiem, Ha Noi", "BILL TRA DO", "Ban: 1"}));
   EXPECT_EQ(ticketDishNames(bills), (QStringList{"Pho bo tai", "Nem ran"}));
   EXPECT_TRUE(bills[0].cut);
 
@@ -100,7 +102,9 @@ TEST_F(FinishReturnTest, TheHtmlBillIsARasterAsWideAsItsPaper) {
     selectTable(c.table);
     ASSERT_EQ(idsOf(state().lineItemSelects), c.lines);
     click(returnButton());
-    ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!"), 30000)) << "the first bill starts the browser";
+    // The first bill starts the browser, which may take a loaded machine the renderer's own limits
+    // (20 s to start, 15 s a command).
+    ASSERT_TRUE(waitForNotice(QStringLiteral("Thành công!"), 90000)) << "no bill printed";
     ASSERT_TRUE(cashier->waitForClosed(2));
     const QList<DecodedTicket> bills = billsOf(*cashier);
     ASSERT_EQ(bills.size(), 1);
@@ -144,9 +148,12 @@ TEST_F(FinishReturnTest, ABillPrinterThatTakesNothingAsksToRetryAndLosesNothing)
   click(returnButton());
   for (int question = 1; question <= 3; ++question) {
     SCOPED_TRACE(question);
-    ASSERT_TRUE(spinUntil([&] { return topMessage() == QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn") &&
-                                       topDialog()->objectName() == QStringLiteral("ConfirmActionDialog"); },
-                          5000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          return topMessage() == QStringLiteral("Đã xác nhận trả đồ, nhưng không thể in hoá đơn") &&
+                 topDialog()->objectName() == QStringLiteral("ConfirmActionDialog");
+        },
+        5000));
     pressInDialog(QStringLiteral("Thử in lại"));
   }
   ASSERT_TRUE(waitForDialog(QStringLiteral("MessageDialog")));
@@ -170,7 +177,8 @@ TEST_F(FinishReturnTest, TheButtonRefusesWithoutASelectionWithoutAPrinterAndWith
   cashier.reset();
   click(returnButton());
   ASSERT_TRUE(waitForDialog(QStringLiteral("MessageDialog")));
-  EXPECT_EQ(topMessage(), QStringLiteral("Không kết nối được máy in\n- Máy in thu ngân (127.0.0.5)\nVui lòng thử lại!"));
+  EXPECT_EQ(topMessage(),
+            QStringLiteral("Không kết nối được máy in\n- Máy in thu ngân (127.0.0.5)\nVui lòng thử lại!"));
   EXPECT_TRUE(bodiesTo(QStringLiteral("/v1/update-status-item")).isEmpty());
   EXPECT_EQ(idsOf(state().lineItemSelects), (QList<qint64>{7001, 7002}));
   EXPECT_NE(tableBox(QStringLiteral("1")), nullptr);
@@ -180,7 +188,9 @@ TEST_F(FinishReturnTest, TheButtonRefusesWithoutASelectionWithoutAPrinterAndWith
   // No main bill printer (the list could not be loaded).
   server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-main"), FakeAnswer::json(Json::object(), 500));
   click(shell->printerChooser()->findChild<QAbstractButton*>(QStringLiteral("reloadPrinters")));
-  ASSERT_TRUE(spinUntil([&] { return !container().read(homeProvider).printerMainSelect && !container().read(homeProvider).isLoadingPrinterMain; }));
+  ASSERT_TRUE(spinUntil([&] {
+    return !container().read(homeProvider).printerMainSelect && !container().read(homeProvider).isLoadingPrinterMain;
+  }));
   click(returnButton());
   ASSERT_TRUE(waitForDialog(QStringLiteral("MessageDialog")));
   EXPECT_EQ(topMessage(), QStringLiteral("Máy in bill tổng chưa được thiếp lập!"));

@@ -122,6 +122,21 @@ std::optional<QImage> waitForScreen(const QString& name, int timeoutMs, Seen see
   }
 }
 
+// The picture of the screen's area once it has stopped changing: two screenshots a second apart
+// agree (what the program was told has been drawn).
+std::optional<QImage> still(const QRect& area) {
+  std::optional<QImage> last;
+  for (int tries = 0; tries < 30; ++tries) {
+    QTest::qWait(1000);
+    const std::optional<QImage> screen = scenario->display.screenshot();
+    if (!screen) continue;
+    const QImage now = screen->copy(area);
+    if (last && *last == now) return now;
+    last = now;
+  }
+  return std::nullopt;
+}
+
 // The login form as the screen draws it: the button, a block of the application's green in the
 // right half of the window that does not span it (a title bar would), and the account and password
 // fields, the two grey bands right above it on its middle line.
@@ -361,9 +376,13 @@ TEST_F(WindowsProgram, LogsInWithTheDemoAccountTypedOnItsKeyboard) {
 
   const qsizetype logStart = s.demo->output().size();
   ASSERT_TRUE(s.display.click(origin + form.account.center()));
+  // Each field takes its keys before the next click moves the focus: a loaded machine may still
+  // be drawing the last of them.
   ASSERT_TRUE(s.display.type(QStringLiteral("bep@senvang.vn")));
+  ASSERT_TRUE(still(*s.frame));
   ASSERT_TRUE(s.display.click(origin + form.password.center()));
   ASSERT_TRUE(s.display.type(QStringLiteral("123456")));
+  ASSERT_TRUE(still(*s.frame));
   if (const auto typed = window()) save(*typed, QStringLiteral("login_typed"));
   ASSERT_TRUE(s.display.click(origin + form.button.center()));
 
@@ -492,19 +511,6 @@ TEST_F(WindowsProgram, LooksTheSameAfterFullScreenOnAndOff) {
   const QRect whole(0, 0, s.display.size().width(), s.display.size().height());
   const auto frameBecomes = [&](const QRect& wanted) {
     return QTest::qWaitFor([&] { return s.display.windowFrame(kTitle) == wanted; }, 20000);
-  };
-  // The picture of a window that has stopped changing: two screenshots a second apart agree.
-  const auto still = [&](const QRect& frame) -> std::optional<QImage> {
-    std::optional<QImage> last;
-    for (int tries = 0; tries < 20; ++tries) {
-      QTest::qWait(1000);
-      const std::optional<QImage> screen = s.display.screenshot();
-      if (!screen) continue;
-      const QImage now = screen->copy(frame);
-      if (last && *last == now) return now;
-      last = now;
-    }
-    return std::nullopt;
   };
   // The minute of an elapsed time may turn during a round: then a later round is taken.
   bool same = false;
