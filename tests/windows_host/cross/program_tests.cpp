@@ -23,7 +23,7 @@ TEST_CASE(Program, RunsTheEngineUntilTheWindowClosesAndEndsWithZero) {
   const std::wstring arguments =
       std::wstring(L"one \"two words\" ") + wchar_t(0xD800) + L" B\u1EBFp \"\"";
   const support::ProgramRun run = runProgram(true, arguments);
-  REQUIRE(run.finished);
+  REQUIRE_EQ(run.failure, std::string());
   CHECK_EQ(run.exitCode, DWORD(0));
   REQUIRE(!run.log.empty());
 
@@ -62,7 +62,7 @@ TEST_CASE(Program, OpensTheMainWindowScaledForTheMonitor) {
   for (const auto& [dpi, expected] : cases) {
     check::Trace trace("dpi " + std::to_string(dpi));
     const support::ProgramRun run = runProgram(true, L"", ProgramStart::plain, dpi);
-    REQUIRE(run.finished);
+    REQUIRE_EQ(run.failure, std::string());
     CHECK_EQ(run.exitCode, DWORD(0));
     CHECK_EQ(eventsStartingWith(run.log, "frame "), std::vector<std::string>{"frame visible=0 " + expected});
     CHECK(findEvent(run.log, "title Kestrow QZX"));
@@ -71,7 +71,7 @@ TEST_CASE(Program, OpensTheMainWindowScaledForTheMonitor) {
 
 TEST_CASE(Program, EndsWithOneWithoutShowingAWindowWhenTheEngineCannotStart) {
   const support::ProgramRun run = runProgram(false, L"one");
-  REQUIRE(run.finished);
+  REQUIRE_EQ(run.failure, std::string());
   CHECK_EQ(run.exitCode, DWORD(1));
   CHECK(findEvent(run.log, "start-failed no application"));
   CHECK(!findEvent(run.log, "window-shown"));
@@ -85,14 +85,14 @@ TEST_CASE(Console, TheProgramUsesItsParentsConsoleAndMakesOneOnlyForADebugger) {
   {
     check::Trace trace("no console, no debugger");
     const support::ProgramRun run = runProgram(true, L"");
-    REQUIRE(run.finished);
+    REQUIRE_EQ(run.failure, std::string());
     CHECK(findEvent(run.log, "console 0"));
     CHECK(!findEvent(run.log, "resync-output-streams*"));
   }
   {
     check::Trace trace("under a debugger");
     const support::ProgramRun run = runProgram(true, L"", ProgramStart::underDebugger);
-    REQUIRE(run.finished);
+    REQUIRE_EQ(run.failure, std::string());
     CHECK_EQ(run.exitCode, DWORD(0));
     CHECK_EQ(eventsStartingWith(run.log, "resync-output-streams"),
              std::vector<std::string>{"resync-output-streams console=1"});
@@ -103,7 +103,7 @@ TEST_CASE(Console, TheProgramUsesItsParentsConsoleAndMakesOneOnlyForADebugger) {
     REQUIRE(AllocConsole());
     const support::ProgramRun run = runProgram(true, L"", ProgramStart::fromConsole);
     FreeConsole();
-    REQUIRE(run.finished);
+    REQUIRE_EQ(run.failure, std::string());
     CHECK(findEvent(run.log, "console 1"));
     CHECK(!findEvent(run.log, "resync-output-streams*"));
   }

@@ -221,14 +221,17 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-}  // namespace
-
-ProgramRun runProgram(bool withApplication, const std::wstring& arguments, ProgramStart start, UINT dpi) {
+ProgramRun runOnce(bool withApplication, const std::wstring& arguments, ProgramStart start, UINT dpi,
+                   bool* refused) {
+  *refused = true;
   ProgramRun run;
   TemporaryFolder folder;
   run.folder = folder.path();
   const std::wstring program = folder.file(L"kestrow_qzx.exe");
-  if (!CopyFileW((programFolder() + L"\\kestrow_qzx.exe").c_str(), program.c_str(), FALSE)) return run;
+  if (!CopyFileW((programFolder() + L"\\kestrow_qzx.exe").c_str(), program.c_str(), FALSE)) {
+    run.failure = "copy failed, error " + std::to_string(GetLastError());
+    return run;
+  }
   if (withApplication) {
     CreateDirectoryW(folder.file(L"data").c_str(), nullptr);
     writeFile(folder.file(L"data\\app.so"), "compiled application");
@@ -247,10 +250,15 @@ ProgramRun runProgram(bool withApplication, const std::wstring& arguments, Progr
                                                            : 0;
   const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                       flags, nullptr, folder.path().c_str(), &startup, &process);
+  const DWORD startError = started ? 0 : GetLastError();
   SetEnvironmentVariableW(L"QZX_TEST_ENGINE_LOG", nullptr);
   SetEnvironmentVariableW(L"QZX_TEST_ENGINE_DPI", nullptr);
   SetEnvironmentVariableW(L"QZX_TEST_ENGINE_CLOSE_AFTER_FIRST_FRAME", nullptr);
-  if (!started) return run;
+  if (!started) {
+    run.failure = "start failed, error " + std::to_string(startError);
+    return run;
+  }
+  *refused = false;
 
   constexpr DWORD kTimeoutMs = 30000;
   if (start == ProgramStart::underDebugger) {
@@ -263,10 +271,28 @@ ProgramRun runProgram(bool withApplication, const std::wstring& arguments, Progr
     TerminateProcess(process.hProcess, 99);
     WaitForSingleObject(process.hProcess, kTimeoutMs);
   }
+  if (!run.finished) run.failure = "did not end within " + std::to_string(kTimeoutMs / 1000) + " s";
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   if (const std::optional<std::string> text = readFile(log)) run.log = linesOf(*text);
   return run;
+}
+
+}  // namespace
+
+ProgramRun runProgram(bool withApplication, const std::wstring& arguments, ProgramStart start, UINT dpi) {
+  // Wine under a heavy load has refused a start now and then, before the program ran a single
+  // line; that is the system's failure, so such a start is tried again, twice at most.
+  std::string refusals;
+  for (int attempt = 1;; ++attempt) {
+    bool refused = false;
+    ProgramRun run = runOnce(withApplication, arguments, start, dpi, &refused);
+    if (!refused || attempt == 3) {
+      if (refused) run.failure = refusals + run.failure;
+      return run;
+    }
+    refusals += run.failure + "; ";
+  }
 }
 
 std::vector<std::string> eventsStartingWith(const std::vector<std::string>& events, const std::string& prefix) {

@@ -94,6 +94,7 @@ struct ProgramRun {
   bool finished = false;
   DWORD exitCode = 0;
   std::vector<std::string> log;  // the tests' engine's events
+  std::string failure;           // why it did not start or finish, with the system's error code
 };
 
 // plain: from a program without a console. fromConsole: from this program while it has one; the
