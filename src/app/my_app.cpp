@@ -82,5 +82,4 @@ void MyApp::tellStorageNotices() {
   for (const QString& text : StorageNotices::instance().take()) showMessage(navigator_, text);
 }
 
-
 }  // namespace qzx

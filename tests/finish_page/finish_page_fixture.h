@@ -176,12 +176,7 @@ class FinishPageTest : public WidgetTest {
   }
 
   // The notice shown now ("Thành công!", "Không đủ số lượng"), empty when none.
-  QString notice() {
-    QWidget* current = NoticeOverlay::of(shell)->current();
-    if (!current) return QString();
-    auto* label = current->findChild<QLabel*>(QStringLiteral("noticeText"));
-    return label ? label->text() : QString();
-  }
+  QString notice() { return noticeText(NoticeOverlay::of(shell)->current()); }
   void clearNotice() {
     NoticeOverlay::of(shell)->hideCurrent();
     forgetNotices();

@@ -128,8 +128,7 @@ class DishControlPageTest : public WidgetTest {
   QString notice() {
     QWidget* current = NoticeOverlay::of(&frame())->current();
     if (!current || !current->isVisible()) return {};
-    auto* label = current->findChild<QLabel*>(QStringLiteral("noticeText"));
-    return label ? label->text() : QString();
+    return noticeText(current);
   }
   // Types the text key by key, as a keyboard does (any letter, accents included).
   static void type(QWidget* field, const QString& text) {

@@ -156,9 +156,7 @@ class KitchenPagesTest : public WidgetTest {
   QString notice() {
     QWidget* current = NoticeOverlay::of(&frame())->current();
     if (!current || !current->isVisible()) return {};
-    if (auto* warning = qobject_cast<WarringSnackBarWidget*>(current)) return warning->text();
-    auto* label = current->findChild<QLabel*>(QStringLiteral("noticeText"));
-    return label ? label->text() : QString();
+    return noticeText(current);
   }
   // Title and text of the message dialog on top, if one is.
   std::pair<QString, QString> message() {

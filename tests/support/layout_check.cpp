@@ -4,8 +4,10 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QImage>
 #include <QLayout>
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -58,15 +60,17 @@ QImage pictureOf(QWidget* part, const QString& shot) {
   return part->grab().toImage();
 }
 
-}  // namespace
-
+// One line per visible widget below root, depth first with siblings in reading order: class,
+// object name, geometry relative to root, font pixel size, whether fixed, layout margins and
+// spacing.
 QStringList layoutOf(QWidget* root) {
   QStringList out;
   describe(root, root, 0, out);
   return out;
 }
 
-QStringList layoutDifferences(QWidget* resized, QWidget* fresh, int most) {
+// What differs between the two layouts, at most `most` lines (empty when the same).
+QStringList layoutDifferences(QWidget* resized, QWidget* fresh, int most = 12) {
   const QStringList a = layoutOf(resized);
   const QStringList b = layoutOf(fresh);
   QStringList out;
@@ -78,6 +82,8 @@ QStringList layoutDifferences(QWidget* resized, QWidget* fresh, int most) {
   return out;
 }
 
+// A frame at `size`, the scale set before anything is built in it; one that follows its own size
+// as the application's window does when `followsSize`.
 std::unique_ptr<TestFrame> frameOfSize(QSize size, bool followsSize) {
   Responsive::setWindowSize(size);
   auto frame = std::make_unique<TestFrame>();
@@ -88,8 +94,6 @@ std::unique_ptr<TestFrame> frameOfSize(QSize size, bool followsSize) {
   spinTurns(2);
   return frame;
 }
-
-namespace {
 
 // One run of the check; false when its pictures differ while the wall clock turned a minute
 // during it, which a screen that prints the time (a sample box's "HH:mm") shows as a difference.

@@ -5,24 +5,13 @@
 
 #include "support/widget_fixture.h"
 
-#include <QImage>
+#include <QList>
 #include <QSize>
-#include <QStringList>
+#include <QString>
 
 #include <functional>
 
 namespace qzx::widget_test {
-
-// One line per visible widget below root, depth first in child order: class, object name,
-// geometry relative to root, font pixel size, minimum and maximum size where fixed.
-QStringList layoutOf(QWidget* root);
-
-// What differs between the two layouts, at most `most` lines (empty when the same).
-QStringList layoutDifferences(QWidget* resized, QWidget* fresh, int most = 12);
-
-// A frame that follows its own size, as the application's window does, at `size` (the scale set
-// before anything is built in it).
-std::unique_ptr<TestFrame> frameOfSize(QSize size, bool followsSize);
 
 struct ScaleCheck {
   // Builds the screen into a frame (its navigator, or the frame itself), as the test does.

@@ -75,7 +75,7 @@ class ImageDialog : public QWidget {
 }  // namespace
 
 DialogCard::DialogCard(const QString& title, double widthUnits, QWidget* parent) : QWidget(parent) {
-  Responsive::follow(this, [this, widthUnits] { setFixedWidth(Responsive::w(widthUnits)); });
+  if (widthUnits > 0) Responsive::setFixedWidth(this, widthUnits);
   auto* column = new QVBoxLayout(this);
   Responsive::setMargins(column, 24, 24, 24, 20);
   Responsive::setSpacing(column, 16);
@@ -111,7 +111,7 @@ void DialogCard::setButtons(const QList<QWidget*>& buttons, ButtonRow row) {
   if (row == ButtonRow::centred) buttons_->addStretch(1);
   for (QWidget* button : buttons) {
     if (row == ButtonRow::spreadEvenly) buttons_->addStretch(1);
-    Responsive::follow(button, [button] { button->setMinimumWidth(Responsive::w(110)); });
+    Responsive::setMinimumWidth(button, 110);
     buttons_->addWidget(button);
   }
   buttons_->addStretch(1);
@@ -130,7 +130,7 @@ ProcessingWidget::ProcessingWidget(const QString& message, QWidget* parent) : QW
   label->setAlignment(Qt::AlignCenter);
   AppTextStyle::apply(label, AppTextStyle::medium());
   column->addWidget(label, 0, Qt::AlignHCenter);
-  Responsive::follow(this, [this] { setMinimumWidth(Responsive::w(180)); });
+  Responsive::setMinimumWidth(this, 180);
   addShadow(this);
 }
 
@@ -144,7 +144,7 @@ ConfirmInputDialog::ConfirmInputDialog(QWidget* parent) : DialogCard(QStringLite
   field_->setAccessibleName(QStringLiteral("Mã bảo mật"));
   field_->setEchoMode(QLineEdit::Password);
   field_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-  Responsive::follow(field_, [field = field_] { field->setMinimumHeight(Responsive::w(44)); });
+  Responsive::setMinimumHeight(field_, 44);
   AppTextStyle::apply(field_, AppTextStyle::regular());
   addBody(field_);
   auto* cancel = new ButtonSimpleWidget([this] { pop(this); }, QStringLiteral("Huỷ"), QColor::fromRgba(kButtonGrey));

@@ -26,6 +26,7 @@ class DialogCard : public QWidget {
  public:
   enum class ButtonRow { spreadEvenly, centred };
 
+  // `widthUnits` 0: the maker sets the width itself (a share of the window).
   explicit DialogCard(const QString& title, double widthUnits = 420, QWidget* parent = nullptr);
 
   QLabel* setMessage(const QString& message);

@@ -6,6 +6,7 @@
 #include "features/navigation/navigator.h"
 #include "features/providers/app_providers.h"
 #include "features/theme/app_text_style.h"
+#include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_empty_widget.h"
 #include "features/widgets/app_error_simple_widget.h"
@@ -39,7 +40,7 @@ class ChoicePrinterLocationWidget : public DialogCard {
       : DialogCard(QStringLiteral("Chọn khu vực in"), 440), container_(container) {
     setObjectName(QStringLiteral("ChoicePrinterLocationDialog"));
     content_ = new SwitchBox;
-    Responsive::follow(content_, [content = content_] { content->setFixedHeight(Responsive::w(260)); });
+    Responsive::setFixedHeight(content_, 260);
     addBody(content_);
     auto* cancel = new ButtonSimpleWidget([this] { pop(this); }, QStringLiteral("Huỷ"), QColor::fromRgba(kButtonGrey));
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -98,11 +99,8 @@ class ChoicePrinterLocationWidget : public DialogCard {
       auto* row = new LocationRow(location.name);
       row->setObjectName(QStringLiteral("locationRow"));
       // Rows a finger finds at the pass.
-      Responsive::follow(row, [row] {
-        row->setMinimumHeight(Responsive::w(48));
-        row->setStyleSheet(
-            QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
-      });
+      Responsive::setMinimumHeight(row, 48);
+      AppTheme::setIndicatorSize(row, 22);
       AppTextStyle::apply(row, AppTextStyle::medium(std::nullopt, 16));
       row->setChecked(chosen_ && *chosen_ == location);
       group->addButton(row);

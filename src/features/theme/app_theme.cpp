@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace qzx {
@@ -67,6 +68,15 @@ void apply(QWidget* root) {
   root->setPalette(palette);
   // The scroll bars' thickness follows the scale.
   Responsive::follow(root, [root] { root->setStyleSheet(styleSheet()); });
+}
+
+void setIndicatorSize(QAbstractButton* button, double units) {
+  const QString kind =
+      qobject_cast<QRadioButton*>(button) ? QStringLiteral("QRadioButton") : QStringLiteral("QCheckBox");
+  Responsive::follow(button, [button, kind, units] {
+    button->setStyleSheet(
+        QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(kind).arg(Responsive::w(units)));
+  });
 }
 
 }  // namespace AppTheme

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace qzx {
@@ -16,6 +17,9 @@ bool loadFonts(const QString& assetsFolder);
 // Font, palette and style sheet for everything below root; font and style sheet follow the scale.
 void apply(QWidget* root);
 QString styleSheet();
+// The box or circle of a check box or radio button, `units` square at every scale (a size a finger
+// finds); the button's own style sheet holds it.
+void setIndicatorSize(QAbstractButton* button, double units);
 
 }  // namespace AppTheme
 

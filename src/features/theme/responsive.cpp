@@ -32,6 +32,12 @@ class ScaleSignal : public QObject {
   void placed();
 };
 
+// The gap of `addSpacing`: its own kind, so that a plain spacer is never taken for it.
+class UnitGap : public QSpacerItem {
+ public:
+  UnitGap() : QSpacerItem(0, 0) {}
+};
+
 // Takes a window's resizes: the newest size of a turn sets the scale once, at the turn's end.
 class WindowFollower : public QObject {
  public:
@@ -91,26 +97,45 @@ void Responsive::setMargins(QLayout* layout, double left, double top, double rig
   follow(layout, [=] { layout->setContentsMargins(w(left), w(top), w(right), w(bottom)); });
 }
 
+void Responsive::setMargins(QWidget* widget, double left, double top, double right, double bottom) {
+  follow(widget, [=] { widget->setContentsMargins(w(left), w(top), w(right), w(bottom)); });
+}
+
+void Responsive::setFixedWidth(QWidget* widget, double units) {
+  follow(widget, [=] { widget->setFixedWidth(w(units)); });
+}
+
+void Responsive::setFixedHeight(QWidget* widget, double units) {
+  follow(widget, [=] { widget->setFixedHeight(w(units)); });
+}
+
+void Responsive::setMinimumWidth(QWidget* widget, double units) {
+  follow(widget, [=] { widget->setMinimumWidth(w(units)); });
+}
+
+void Responsive::setMinimumHeight(QWidget* widget, double units) {
+  follow(widget, [=] { widget->setMinimumHeight(w(units)); });
+}
+
 void Responsive::setSpacing(QLayout* layout, double units) {
   follow(layout, [=] { layout->setSpacing(w(units)); });
 }
 
 void Responsive::addSpacing(QBoxLayout* layout, double units) {
-  auto* gap = new QSpacerItem(0, 0);
+  auto* gap = new UnitGap;
   layout->addSpacerItem(gap);
   follow(layout, [=] {
-    // A layout emptied and filled again no longer holds the gap: only its own item is touched.
-    QSpacerItem* item = nullptr;
-    for (int i = 0; i < layout->count() && !item; ++i) {
-      if (layout->itemAt(i) == gap) item = layout->itemAt(i)->spacerItem();
-    }
-    if (!item) return;
+    // A layout emptied and filled again no longer holds the gap (and a new one may stand at its
+    // address): only a gap of this kind that the layout still holds is touched.
+    bool held = false;
+    for (int i = 0; i < layout->count() && !held; ++i) held = dynamic_cast<UnitGap*>(layout->itemAt(i)) == gap;
+    if (!held) return;
     const bool across =
         layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
     if (across)
-      item->changeSize(w(units), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      gap->changeSize(w(units), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     else
-      item->changeSize(0, w(units), QSizePolicy::Minimum, QSizePolicy::Fixed);
+      gap->changeSize(0, w(units), QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout->invalidate();
   });
 }

@@ -30,12 +30,17 @@ class Responsive {
 
   // Runs `apply` now and again after every change of the scale, for as long as `owner` lives.
   static void follow(QObject* owner, std::function<void()> apply);
-  // The commonest `follow`s: a layout's margins and spacing, and a fixed gap in a box layout, in
-  // units.
+  // The commonest `follow`s, in units: a layout's or a widget's margins, a layout's spacing, a
+  // fixed gap in a box layout, and a widget's fixed or least width or height.
   static void setMargins(QLayout* layout, double left, double top, double right, double bottom);
   static void setMargins(QLayout* layout, double all) { setMargins(layout, all, all, all, all); }
+  static void setMargins(QWidget* widget, double left, double top, double right, double bottom);
   static void setSpacing(QLayout* layout, double units);
   static void addSpacing(QBoxLayout* layout, double units);
+  static void setFixedWidth(QWidget* widget, double units);
+  static void setFixedHeight(QWidget* widget, double units);
+  static void setMinimumWidth(QWidget* widget, double units);
+  static void setMinimumHeight(QWidget* widget, double units);
   // Runs `apply` after every change of the scale, once every `follow` of that change has run, for
   // as long as `owner` lives: for what places or measures other widgets by their sizes (a view
   // laying out its items, a notice over the window), which their own followers, started later,

@@ -14,7 +14,7 @@ namespace qzx {
 AppBarWidget::AppBarWidget(const QString& title, QWidget* parent)
     : QWidget(parent), background_(QColor::fromRgba(AppColors::primary)) {
   setObjectName(QStringLiteral("AppBarWidget"));
-  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(56)); });
+  Responsive::setFixedHeight(this, 56);
   row_ = new QHBoxLayout(this);
   Responsive::setMargins(row_, 4, 0, 4, 0);
   Responsive::setSpacing(row_, 8);

@@ -4,9 +4,9 @@
 
 namespace qzx {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent) {
+FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {
   setContentsMargins(0, 0, 0, 0);
-  setSpacing(spacing);
+  setSpacing(8);
 }
 
 FlowLayout::~FlowLayout() {

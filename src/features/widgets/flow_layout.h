@@ -9,7 +9,7 @@ namespace qzx {
 // pixels apart (Responsive::setSpacing keeps it in units).
 class FlowLayout : public QLayout {
  public:
-  explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
+  explicit FlowLayout(QWidget* parent = nullptr);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;

@@ -82,7 +82,8 @@ PullToRefreshArea::PullToRefreshArea(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   indicator_ = new Indicator(this);
-  Responsive::follow(this, [this] { placeIndicator(); });
+  // Placed by the indicator's size, which its own follow sets first.
+  Responsive::followPlacement(this, [this] { placeIndicator(); });
   qApp->installEventFilter(this);
 }
 

@@ -171,7 +171,7 @@ void SideRailEntry::paintRow(QPainter& painter) {
 // ---- Rail -----------------------------------------------------------------------------------
 
 SideRail::SideRail(const SideRailLook& look, QWidget* parent) : QWidget(parent), look_(look) {
-  if (look.width > 0) Responsive::follow(this, [this] { setFixedWidth(Responsive::w(look_.width)); });
+  if (look.width > 0) Responsive::setFixedWidth(this, look_.width);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);

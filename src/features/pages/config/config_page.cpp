@@ -79,7 +79,7 @@ ManualConfigWidget::ManualConfigWidget(QWidget* parent) : QWidget(parent) {
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("addressField"));
   field_->setAccessibleName(QStringLiteral("Địa chỉ máy chủ"));
-  Responsive::follow(field_, [field = field_] { field->setMinimumHeight(Responsive::w(48)); });
+  Responsive::setMinimumHeight(field_, 48);
   AppTextStyle::apply(field_, AppTextStyle::regular());
   column->addWidget(field_);
   Responsive::addSpacing(column, 20);

@@ -75,7 +75,7 @@ QWidget* CookingPage::dishes() {
   start_ = new CookStartWidget(container_, actions);
   column->addWidget(start_, 1);
   auto* edge = new Divider(Qt::Horizontal, Responsive::w(2), AppColors::barEdge);
-  Responsive::follow(edge, [edge] { edge->setFixedHeight(Responsive::w(2)); });
+  Responsive::setFixedHeight(edge, 2);
   column->addWidget(edge);
   finish_ = new CookFinishWidget(container_, actions);
   column->addWidget(finish_);

@@ -4,6 +4,7 @@
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_look.h"
+#include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/item_quantity_widget.h"
 #include "features/widgets/virtual_scroll_area.h"
@@ -27,8 +28,6 @@ class ReprintRowList : public VirtualScrollArea {
  public:
   ReprintRowList(int count, ItemBuilder builder) : VirtualScrollArea(Qt::Vertical, count, std::move(builder), nullptr) {
     setObjectName(QStringLiteral("reprintList"));
-    // Rows are in units: a new scale places them again.
-    Responsive::follow(this, [this] { relayout(); });
   }
 
  protected:
@@ -88,7 +87,7 @@ ConfirmPrintAgainWidget::ConfirmPrintAgainWidget(QList<LineItemModel> lines, Con
       QStringLiteral("Xác nhận"));
   ok->setObjectName(QStringLiteral("confirmButton"));
   for (QWidget* button : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(ok)}) {
-    Responsive::follow(button, [button] { button->setMinimumWidth(Responsive::w(110)); });
+    Responsive::setMinimumWidth(button, 110);
     buttons->addStretch(1);
     buttons->addWidget(button);
   }
@@ -140,9 +139,7 @@ QWidget* ConfirmPrintAgainWidget::makeRow(int index) {
   check->setObjectName(QStringLiteral("reprintCheck"));
   check->setAccessibleName(line.name);
   check->setChecked(selection_.contains(index));
-  Responsive::follow(check, [check] {
-    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
-  });
+  AppTheme::setIndicatorSize(check, 22);
   layout->addWidget(check);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);

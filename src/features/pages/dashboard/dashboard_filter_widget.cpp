@@ -11,7 +11,7 @@ namespace qzx {
 
 DashboardFilterWidget::DashboardFilterWidget(const DashboardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("DashboardFilterWidget"));
-  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(52)); });
+  Responsive::setFixedHeight(this, 52);
   auto* row = new QHBoxLayout(this);
   Responsive::setMargins(row, 8);
   row->addStretch(1);

@@ -30,8 +30,7 @@ class TableCountChip : public QLabel {
     setObjectName(QStringLiteral("tableLineCount"));
     setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(this, TextStyle{700, 15, QColor::fromRgba(AppColors::primary)});
-    Responsive::follow(
-        this, [this] { setContentsMargins(Responsive::w(10), Responsive::w(2), Responsive::w(10), Responsive::w(2)); });
+    Responsive::setMargins(this, 10, 2, 10, 2);
   }
 
  protected:

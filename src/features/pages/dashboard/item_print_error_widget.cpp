@@ -38,9 +38,8 @@ class PrintErrorMasonry : public VirtualScrollArea {
     setObjectName(QStringLiteral("printErrorStrip"));
     Responsive::follow(this, [this] {
       setFixedHeight(Responsive::w(kStripUnits));
-      // Cards and gaps are in units: measured and placed again.
+      // Card widths are in units: measured again before the strip places them.
       measure(int(widths_.size()));
-      relayout();
     });
   }
 
@@ -134,7 +133,7 @@ QCoro::Task<> ItemPrintErrorWidget::openReprint() {
   QPointer<QWidget> page = host_.page();
   const DashboardHost* host = &host_;
   if (!page) co_return;
-  auto* card = new DialogCard(QStringLiteral("Xác nhận in lại"));
+  auto* card = new DialogCard(QStringLiteral("Xác nhận in lại"), 0);
   card->setObjectName(QStringLiteral("PrintAgainDialog"));
   // A third of the window.
   Responsive::follow(card, [card, page] {

@@ -5,6 +5,7 @@
 #include "features/pages/dashboard/dashboard_look.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/theme/app_text_style.h"
+#include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 #include "utils/order_time_util.h"
 
@@ -69,10 +70,7 @@ MenuDashboardWidget::MenuDashboardWidget(const DashboardHost& host, QWidget* par
   follow_ = new QCheckBox;
   follow_->setObjectName(QStringLiteral("followCheck"));
   follow_->setAccessibleName(QStringLiteral("Theo dõi"));
-  QCheckBox* check = follow_;
-  Responsive::follow(check, [check] {
-    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(24)));
-  });
+  AppTheme::setIndicatorSize(follow_, 24);
   cardRow->addWidget(follow_, 0, Qt::AlignHCenter);
   auto* followLabel = dashboard_look::label(QStringLiteral("Theo dõi"), 700, 15, QColor::fromRgba(AppColors::textDefault));
   followLabel->setAlignment(Qt::AlignCenter);

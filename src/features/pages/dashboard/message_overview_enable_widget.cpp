@@ -21,9 +21,7 @@ MessageOverviewEnableWidget::MessageOverviewEnableWidget(QWidget* parent) : QWid
   Responsive::setSpacing(row, 10);
   const QColor red = QColor::fromRgba(AppColors::red700);
   auto* icon = new QLabel;
-  Responsive::follow(icon, [icon, red] {
-    icon->setPixmap(AppIcons::pixmap(AppIcon::info, red, Responsive::w(24), icon->devicePixelRatioF()));
-  });
+  AppIcons::setPixmap(icon, AppIcon::info, red, 24);
   row->addWidget(icon, 0, Qt::AlignVCenter);
   auto* text = dashboard_look::label(
       QStringLiteral("Đang ở chế độ theo dõi, tắt đi để sử dụng các chức năng khác."), 700, 16, QColor::fromRgba(AppColors::textDefault), true);

@@ -37,8 +37,6 @@ class DishGridArea : public VirtualScrollArea {
       maxWidth_ = boxSizeView > 0 ? boxSizeView : 300;
       relayout();
     });
-    // Cells and gaps are in units: a new scale places them again.
-    Responsive::follow(this, [this] { relayout(); });
   }
   int columnCount() const { return columns_; }
 

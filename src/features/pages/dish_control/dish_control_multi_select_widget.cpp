@@ -78,7 +78,7 @@ void DishControlMultiSelectWidget::redraw(bool enabled, const QList<ProductModel
     AppTextStyle::apply(message_, selection.isEmpty()
                                       ? AppTextStyle::medium(QColor::fromRgba(AppColors::dimText), 16)
                                       : AppTextStyle::bold(QColor::fromRgba(AppColors::red), 16));
-    Responsive::follow(message_, [message = message_] { message->setMinimumHeight(Responsive::w(48)); });
+    Responsive::setMinimumHeight(message_, 48);
     row->addWidget(message_, 1);
   } else {
     const QString label = *status ? QStringLiteral("Báo hết món") : QStringLiteral("Mở bán lại");

@@ -50,8 +50,7 @@ class DishControlBodyView : public QWidget {
     right->addWidget(new DishControlSearchWidget(container));
     right->addWidget(new DishControlMultiSelectWidget(container));
     auto* products = new DishControlProductsWidget(container);
-    Responsive::follow(products,
-                       [products] { products->setContentsMargins(Responsive::w(8), 0, Responsive::w(12), 0); });
+    Responsive::setMargins(products, 8, 0, 12, 0);
     right->addWidget(products, 1);
     row->addLayout(right, 3);
   }

@@ -28,7 +28,7 @@ ChoseFilterLocationWidget::ChoseFilterLocationWidget(ProviderContainer& containe
   list_ = new QComboBox;
   list_->setObjectName(QStringLiteral("locationList"));
   list_->setAccessibleName(QStringLiteral("Khu vực bếp"));
-  Responsive::follow(list_, [list = list_] { list->setFixedWidth(Responsive::w(250)); });
+  Responsive::setFixedWidth(list_, 250);
   list_->view()->setTextElideMode(Qt::ElideRight);
   AppTextStyle::apply(list_, AppTextStyle::medium());
   row->addWidget(list_);

@@ -27,7 +27,7 @@ LayoutViewListType layoutOf(const FinishState& s) {
 
 FinishFilterWidget::FinishFilterWidget(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinishFilterWidget"));
-  Responsive::follow(this, [this] { setFixedHeight(Responsive::w(52)); });
+  Responsive::setFixedHeight(this, 52);
   auto* row = new QHBoxLayout(this);
   Responsive::setMargins(row, 8);
   row->setSpacing(0);

@@ -8,6 +8,7 @@
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/finish_view_util.h"
 #include "features/theme/app_text_style.h"
+#include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/divider.h"
 #include "features/widgets/item_quantity_widget.h"
@@ -112,7 +113,7 @@ class ChosenListScroll : public QScrollArea {
 
 KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, QList<KitchenDoneDataModel> records,
                                                  QWidget* place)
-    : DialogCard(QStringLiteral("Xác nhận huỷ")),
+    : DialogCard(QStringLiteral("Xác nhận huỷ"), 0),
       container_(container),
       records_(std::move(records)),
       chosen_(records_),
@@ -170,10 +171,8 @@ void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
   check->setObjectName(QStringLiteral("chooseRecord"));
   check->setChecked(true);
   AppTextStyle::apply(check, AppTextStyle::semiBold());
-  Responsive::follow(check, [check] {
-    check->setMinimumHeight(Responsive::w(40));
-    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(Responsive::w(22)));
-  });
+  Responsive::setMinimumHeight(check, 40);
+  AppTheme::setIndicatorSize(check, 22);
   connect(check, &QCheckBox::toggled, this, [this, record](bool on) { choose(record, on); });
   layout->addWidget(check, 1);
   layout->addWidget(new ItemQuantityWidget(1));

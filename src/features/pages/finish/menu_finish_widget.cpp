@@ -39,10 +39,7 @@ MenuFinishWidget::MenuFinishWidget(ProviderContainer& container, qsizetype kitch
   column->addWidget(header);
   auto* chevron = new QLabel;
   chevron->setAlignment(Qt::AlignCenter);
-  Responsive::follow(chevron, [chevron, ratio = devicePixelRatioF()] {
-    chevron->setPixmap(
-        AppIcons::pixmap(AppIcon::chevronDown, QColor::fromRgba(AppTextStyle::defaultColor), Responsive::w(22), ratio));
-  });
+  AppIcons::setPixmap(chevron, AppIcon::chevronDown, QColor::fromRgba(AppTextStyle::defaultColor), 22);
   column->addWidget(chevron);
   Responsive::addSpacing(column, 8);
 

@@ -185,7 +185,7 @@ ViewKitchenDoneWidget::ViewKitchenDoneWidget(ProviderContainer& container, QList
   tile_ = new kitchen_done_panel::ExpandTile;
   column->addWidget(tile_);
   band_ = new SwitchBox;
-  Responsive::follow(band_, [band = band_] { band->setFixedHeight(Responsive::w(kitchen_done_panel::kBandHeight)); });
+  Responsive::setFixedHeight(band_, kitchen_done_panel::kBandHeight);
   column->addWidget(band_);
   // Opens as the state says when built, so the panel keeps its state across the views.
   expanded_ = container.read(finishProvider).isKitchenDoneExpanded;

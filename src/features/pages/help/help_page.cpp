@@ -57,7 +57,7 @@ class TitleHelpWidget : public QWidget {
     column->addLayout(row);
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("helpTitleLine"));
-    Responsive::follow(line, [line] { line->setFixedHeight(Responsive::w(2)); });
+    Responsive::setFixedHeight(line, 2);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, helpColor(color));
@@ -83,7 +83,7 @@ QWidget* helpLine(QWidget* sample, const QStringList& explanation) {
   Responsive::setMargins(row, 0, 6, 0, 6);
   Responsive::setSpacing(row, 20);
   auto* holder = new QWidget;
-  Responsive::follow(holder, [holder] { holder->setFixedWidth(Responsive::w(kHelpSampleUnits)); });
+  Responsive::setFixedWidth(holder, kHelpSampleUnits);
   auto* holderRow = new QHBoxLayout(holder);
   holderRow->setContentsMargins(0, 0, 0, 0);
   holderRow->addWidget(sample, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -158,10 +158,11 @@ QLabel* helpStatusIcon(const QString& asset) {
   auto* label = new QLabel;
   label->setObjectName(QStringLiteral("statusIcon"));
   label->setProperty("asset", asset);
-  Responsive::follow(label, [label, asset] {
+  // Read once; scaled again at every scale.
+  Responsive::follow(label, [label, picture = QPixmap(AppAssets::file(asset))] {
     const int side = Responsive::w(36);
     const qreal ratio = label->devicePixelRatioF();
-    QPixmap icon(AppAssets::file(asset));
+    QPixmap icon = picture;
     if (!icon.isNull()) {
       icon = icon.scaledToWidth(qRound(side * ratio), Qt::SmoothTransformation);
       icon.setDevicePixelRatio(ratio);
@@ -291,7 +292,7 @@ QWidget* helpPrinterStrip() {
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("samplePrinterList"));
   list->setAccessibleName(QStringLiteral("Máy in bill trả đồ"));
-  Responsive::follow(list, [list] { list->setFixedWidth(Responsive::w(250)); });
+  Responsive::setFixedWidth(list, 250);
   list->addItems({QStringLiteral("Máy in bill trả đồ 1"), QStringLiteral("Máy in bill trả đồ 2")});
   list->setView(new QListView);
   list->setStyleSheet(QStringLiteral("QComboBox { color: white; background: transparent; border: none; padding: 4px; }"
@@ -307,9 +308,7 @@ QWidget* helpPrinterStrip() {
 
 QWidget* finishHelp() {
   auto* stripLine = helpLine(helpPrinterStrip(), {QStringLiteral("Lựa chọn máy in để in bill trả đồ")});
-  Responsive::follow(stripLine, [stripLine] {
-    stripLine->setContentsMargins(Responsive::w(22), Responsive::w(12), Responsive::w(22), Responsive::w(12));
-  });
+  Responsive::setMargins(stripLine, 22, 12, 22, 12);
   const QColor white = Qt::white;
   const QColor black = Qt::black;
   auto* card = new BoxContentHelpWidget(

@@ -103,7 +103,7 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   auto* list = new QComboBox;
   list->setObjectName(QStringLiteral("printerMainList"));
   list->setAccessibleName(QStringLiteral("Máy in chính"));
-  Responsive::follow(list, [list] { list->setFixedWidth(Responsive::w(298)); });
+  Responsive::setFixedWidth(list, 298);
   AppTextStyle::apply(list, AppTextStyle::regular());
   for (const PrinterModel& printer : printers)
     list->addItem(printer.name + QStringLiteral(" (") + printer.ip + QStringLiteral(")"));

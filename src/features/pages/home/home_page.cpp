@@ -175,10 +175,7 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address
   setObjectName(QStringLiteral("ProfilePictureWidget"));
   Responsive::follow(this, [this] {
     setFixedSize(sizeHint());
-    if (spinner_) {
-      spinner_->resize(spinner_->sizeHint());
-      spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-    }
+    if (spinner_) centreSpinner();
   });
   const QUrl url(address.value_or(QString()));
   // Only pictures on the web: a server-given address must not read local files.
@@ -188,7 +185,7 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address
   }
   shows_ = Shows::loading;
   spinner_ = new CircularProgressIndicator(24, Qt::white, this);
-  spinner_->move((width() - spinner_->sizeHint().width()) / 2, (height() - spinner_->sizeHint().height()) / 2);
+  centreSpinner();
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
   request.setTransferTimeout(30000);
@@ -211,6 +208,11 @@ ProfilePictureWidget::~ProfilePictureWidget() {
 QSize ProfilePictureWidget::sizeHint() const {
   const int side = Responsive::w(2 * kPictureRadiusUnits);
   return {side, side};
+}
+
+void ProfilePictureWidget::centreSpinner() {
+  spinner_->resize(spinner_->sizeHint());
+  spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
 }
 
 void ProfilePictureWidget::settle(Shows shows, QPixmap picture) {
@@ -371,7 +373,7 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
   footer->setObjectName(QStringLiteral("drawerFooter"));
   footer->setAlignment(Qt::AlignCenter);
-  Responsive::follow(footer, [footer] { footer->setContentsMargins(0, Responsive::w(12), 0, Responsive::w(12)); });
+  Responsive::setMargins(footer, 0, 12, 0, 12);
   AppTextStyle::apply(footer, AppTextStyle::regular(QColor::fromRgba(kGrey), 12));
   column->addWidget(footer);
 }

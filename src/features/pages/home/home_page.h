@@ -74,6 +74,8 @@ class ProfilePictureWidget : public QWidget {
 
  private:
   void settle(Shows shows, QPixmap picture = {});
+  // The loading spinner, at its size for the scale, in the middle.
+  void centreSpinner();
 
   Shows shows_ = Shows::productWord;
   QPixmap picture_;

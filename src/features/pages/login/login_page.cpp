@@ -79,7 +79,7 @@ class BannerLoginWidget : public QWidget {
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("bannerImage"));
     image->setAlignment(Qt::AlignCenter);
-    Responsive::follow(image, [image] { image->setMinimumHeight(Responsive::w(330)); });
+    Responsive::setMinimumHeight(image, 330);
     // Decoded after the first frame, as pictures arrive.
     afterFirstFrame(image, [image] {
       const QPixmap picture(AppAssets::file(QStringLiteral("assets/images/login.png")));
@@ -270,7 +270,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
   auto* form = new QWidget;
   form->setObjectName(QStringLiteral("loginForm"));
-  Responsive::follow(form, [form] { form->setFixedWidth(Responsive::w(400)); });
+  Responsive::setFixedWidth(form, 400);
   auto* column = new QVBoxLayout(form);
   Responsive::setSpacing(column, 16);
   auto* heading = new QLabel(QStringLiteral("Đăng nhập"));

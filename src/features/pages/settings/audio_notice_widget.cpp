@@ -84,7 +84,7 @@ class ChoiceAudioWidget : public DialogCard {
       column->addWidget(card);
     }
     auto* scroll = scrollAreaFor(list, QStringLiteral("soundList"));
-    Responsive::follow(scroll, [scroll] { scroll->setFixedHeight(Responsive::w(380)); });
+    Responsive::setFixedHeight(scroll, 380);
     enableDragScrolling(scroll);
     addBody(scroll);
     auto* close = new FilledButton(QStringLiteral("Đóng"), QColor::fromRgba(AppColors::grey), Qt::white);

@@ -198,7 +198,7 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   left->addWidget(notice);
   left->addStretch(1);
   auto* leftScroll = scrollAreaFor(controls, QStringLiteral("htmlControls"));
-  Responsive::follow(leftScroll, [leftScroll] { leftScroll->setFixedWidth(Responsive::w(300)); });
+  Responsive::setFixedWidth(leftScroll, 300);
   columns->addWidget(leftScroll);
 
   right_ = new SwitchBox;

@@ -50,7 +50,7 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
   sliderRow->addWidget(slider_, 1);
   value_ = new QLabel;
   value_->setObjectName(QStringLiteral("boxSizeValue"));
-  Responsive::follow(value_, [value = value_] { value->setMinimumWidth(Responsive::w(64)); });
+  Responsive::setMinimumWidth(value_, 64);
   value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   AppTextStyle::apply(value_, AppTextStyle::bold(std::nullopt, 18));
   sliderRow->addWidget(value_);
@@ -65,14 +65,14 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
     return settings_samples::orderCallBox(*source, QString::number(index + 1),
                                           {{settings_samples::dishes().at(index), {}}}, size_);
   });
-  Responsive::follow(strip_, [strip = strip_] { strip->setFixedHeight(Responsive::w(220)); });
+  Responsive::setFixedHeight(strip_, 220);
   column->addWidget(strip_);
 
   column->addWidget(new SubTitleSettingsWidget(QStringLiteral("View theo Cột")));
   grid_ = new CustomGridViewScrollbar(container, int(settings_samples::dishes().size()), [source](int index) {
     return settings_samples::dishBox(*source, settings_samples::dishes().at(index), index + 1);
   });
-  Responsive::follow(grid_, [grid = grid_] { grid->setFixedHeight(Responsive::w(350)); });
+  Responsive::setFixedHeight(grid_, 350);
   column->addWidget(grid_);
   column->addStretch(1);
 

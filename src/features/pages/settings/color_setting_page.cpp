@@ -128,7 +128,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   strength->addWidget(slider_, 1);
   percent_ = new QLabel;
   percent_->setObjectName(QStringLiteral("opacityPercent"));
-  Responsive::follow(percent_, [percent = percent_] { percent->setMinimumWidth(Responsive::w(56)); });
+  Responsive::setMinimumWidth(percent_, 56);
   percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   AppTextStyle::apply(percent_, AppTextStyle::bold(std::nullopt, 16));
   strength->addWidget(percent_);
