@@ -60,11 +60,12 @@ std::string buildAnswer(int lines) {
   return answer.dump();
 }
 
-// Old and new readers side by side: through an nlohmann document, and straight from the text.
+// The two readers side by side: through a document (the program's reader of text the fast parser
+// refuses), and straight from the text.
 void BM_ReadAnswerThroughDocument(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto response = OrderTimeResponse::fromJson(Json::parse(text));
+    auto response = OrderTimeResponse::fromJson(rec::parseJson(text));
     benchmark::DoNotOptimize(response);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -102,7 +103,7 @@ void BM_AnswerBodyToRecords(benchmark::State& state) {
 void BM_ParseJsonDocumentOnly(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Json document = Json::parse(text);
+    Json document = rec::parseJson(text);
     benchmark::DoNotOptimize(document);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -110,7 +111,7 @@ void BM_ParseJsonDocumentOnly(benchmark::State& state) {
 
 void BM_RecordsFromParsedDocument(benchmark::State& state) {
   const std::string text = buildAnswer(static_cast<int>(state.range(0)));
-  const Json document = Json::parse(text);
+  const Json document = rec::parseJson(text);
   for (auto _ : state) {
     auto response = OrderTimeResponse::fromJson(document);
     benchmark::DoNotOptimize(response);

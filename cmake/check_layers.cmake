@@ -7,7 +7,10 @@
 # opens the configuration screen, and every page may read the home shell's state (its holder and
 # state record). Only the plugin clients and the application entry reach the engine and the
 # plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
-# literal in src/features. Run with -DSRC=<src folder> -DSTAMP=<file to touch>.
+# literal in src/features. JSON text is parsed in one place, with a nesting limit: no file of the
+# application, nor of the folders named by JSON_ROOTS (more code that reads what comes from
+# outside), calls another parser. Run with -DSRC=<src folder> -DSTAMP=<file to touch>
+# [-DJSON_ROOTS=<folder>|<folder>...].
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 if(NOT files)
   message(FATAL_ERROR "No sources to check under '${SRC}' (give an absolute folder)")
@@ -103,7 +106,30 @@ foreach(file ${files})
   endif()
 endforeach()
 
+# Every parse of JSON text goes through rec::parseJson (models/record/json_value.cpp) or, for
+# records, the fast reader behind fromJsonText (models/record/json_view.cpp).
+set(json_parsers "(Json|json|ordered_json|basic_json)::(parse|accept|sax_parse|from_cbor|from_msgpack|from_ubjson|from_bjdata|from_bson)[ \t]*\\(|QJsonDocument::fromJson|simdjson::|\"_json")
+set(json_files "")
+foreach(file ${files})
+  if(NOT file MATCHES "^models/record/json_v(alue|iew)\\.cpp$")
+    list(APPEND json_files ${SRC}/${file})
+  endif()
+endforeach()
+string(REPLACE "|" ";" json_roots "${JSON_ROOTS}")
+foreach(root ${json_roots})
+  file(GLOB_RECURSE root_files ${root}/*.h ${root}/*.cpp)
+  list(APPEND json_files ${root_files})
+endforeach()
+foreach(path ${json_files})
+  file(STRINGS ${path} parses REGEX "${json_parsers}")
+  file(RELATIVE_PATH shown ${SRC} ${path})
+  foreach(line ${parses})
+    string(STRIP "${line}" line)
+    string(APPEND errors "  ${shown}: ${line} (JSON text is read with rec::parseJson or a record's fromJsonText)\n")
+  endforeach()
+endforeach()
+
 if(errors)
-  message(FATAL_ERROR "Includes against the layers:\n${errors}")
+  message(FATAL_ERROR "Against the layers and the code's rules:\n${errors}")
 endif()
 file(TOUCH ${STAMP})

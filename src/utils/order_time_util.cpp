@@ -32,7 +32,8 @@ struct DishAtTable {
 
 // Every status-1 line collects, in pool order, the cancel lines of its dish and table that leave
 // its remaining quantity at zero or more and differ from the line as its scan began; each match is
-// appended as it stood, and its pool position is replaced by a copy marked ignore.
+// appended as it stood (but for its own requests), and its pool position is replaced by a copy
+// marked ignore.
 //
 // Why the index gives the full scan's results: only cancel lines of the same (table, itemId) can
 // match, and an attachment changes only ignore and requestCancel, never a field the match reads
@@ -64,6 +65,10 @@ std::vector<std::size_t> attachCancelRequests(const std::vector<LineItemModel*>&
       LineItemModel& candidate = *pool[j];
       if (remaining + candidate.quantity < 0 || (before && candidate == *before)) continue;
       LineItemModel matched = candidate;
+      // A request carries no requests of its own: nothing reads them, and a cancel line that has
+      // gathered some and is attached in turn would nest all the earlier ones, a level deeper and
+      // twice the size for each such line of the dish.
+      matched.requestCancel.clear();
       candidate.ignore = true;  // first the match is marked, then the line (possibly the same one) grows
       line.requestCancel.append(std::move(matched));
       marked.push_back(j);

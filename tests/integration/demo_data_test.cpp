@@ -6,6 +6,7 @@
 #include "demo_server.h"
 
 #include "models/record/json_value.h"
+#include "support/deep_json.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -334,6 +335,9 @@ TEST_F(DemoDataTest, BrokenBodiesAreRefusedAndChangeNothing) {
       {"/v1/update-out-of-stock", Json{{"product_ids", {101}}, {"status", true}}, {}},
   };
   const QByteArray notObjects[] = {"", "{", "{\"status\": 6", "nonsense", "null", "[]", "[{}]", "1", "\"text\""};
+  // Bodies nested 100,000 deep, as a whole and in a member, are malformed JSON like the others.
+  const std::string deep = deep_json::arrays(100000);
+  const QByteArray tooDeep[] = {deep_json::bytes(deep), deep_json::bytes(deep_json::objects(100000))};
   // What the display can see of the data set.
   const auto dataSet = [&] {
     return std::pair(call(QStringLiteral("GET"), QStringLiteral("/v1/order-time?restaurant_id=27")).body,
@@ -350,6 +354,10 @@ TEST_F(DemoDataTest, BrokenBodiesAreRefusedAndChangeNothing) {
       cases.emplace_back(what, QByteArray::fromStdString(body.dump()), it == e.accepted.end() ? 422 : it->second);
     }
     for (const QByteArray& text : notObjects) cases.emplace_back("body " + text.toStdString(), text, 422);
+    for (const QByteArray& text : tooDeep) cases.emplace_back("body " + text.left(20).toStdString() + "...", text, 422);
+    const std::string first = e.good.begin().key();
+    cases.emplace_back("/" + first + " nested 100,000 deep",
+                       deep_json::bytes(deep_json::replacing(e.good, Json::json_pointer("/" + first), deep)), 422);
     for (const auto& [what, body, status] : cases) {
       SCOPED_TRACE(std::string(e.path) + " " + what);
       const Answer answer = send(QStringLiteral("POST"), path, body, signedIn);

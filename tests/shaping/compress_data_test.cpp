@@ -1,6 +1,7 @@
 // Reshaping of the order query answer: stamping, cancel-request attachment, regrouping, sorting.
 
 #include "shaping_fixtures.h"
+#include "support/deep_json.h"
 #include "utils/order_time_util.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,28 @@ TEST(CompressDataAPI, OneLineCollectsSeveralRequestsEachJudgedAgainstItsOwnRemai
   }};
   const auto out = OrderTimeUtil::compressDataAPI(answer);
   EXPECT_EQ(ids(callById(out, 10).items[0].requestCancel), (QList<qint64>{2, 3}));
+  EXPECT_TRUE(callById(out, 11).items.isEmpty());
+}
+
+// Cancel lines of status 1 gather requests of their own before a later line takes them. What
+// that line takes carries none of theirs: otherwise each such line of the dish would nest all the
+// earlier ones, a level deeper and twice the size each time, and the line would be written to the
+// print-error list deeper than it can be read back.
+TEST(CompressDataAPI, RequestsAreAttachedWithoutRequestsOfTheirOwn) {
+  const auto t = table(1);
+  constexpr int kCancels = 12;
+  OrderTimeModel cancels = call(11, t, at(1), {});
+  for (int i = 0; i < kCancels; ++i) cancels.items << Line(100 + i, 7, 0, 1).cancel().atTable(t).in(11).get();
+  const auto ordered = call(12, t, at(2), {Line(1, 7, 1, 1).atTable(t).in(12)});
+  const auto out = OrderTimeUtil::compressDataAPI(OrderTimeResponse{.orderTimes = {cancels, ordered}});
+
+  const LineItemModel& line = callById(out, 12).items.at(0);
+  QList<qint64> expected;
+  for (int i = 0; i < kCancels; ++i) expected << 100 + i;
+  EXPECT_EQ(ids(line.requestCancel), expected);
+  for (const auto& request : line.requestCancel) EXPECT_TRUE(request.requestCancel.isEmpty()) << request.id;
+  // The line, its list of requests, a request, its table.
+  EXPECT_EQ(deep_json::depthOf(line.toJsonText()), 4);
   EXPECT_TRUE(callById(out, 11).items.isEmpty());
 }
 

@@ -1,12 +1,16 @@
 #include "cores/storage/local_storage.h"
 #include "cores/storage/settings_folder.h"
+#include "support/deep_json.h"
 #include "support/read_only_folder.h"
+#include "utils/order_time_util.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace qzx;
 
@@ -311,3 +315,91 @@ TEST(SettingsFolder, NamedAfterCompanyAndProductOrTheProgramFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A status-1 line of an order call, for its kitchen's printer.
+Json orderLine(qint64 id, qint64 itemId, const char* name, qint64 quantity, qint64 orderTimeId) {
+  return {{"id", id},
+          {"item_id", itemId},
+          {"name", name},
+          {"quantity", quantity},
+          {"status", 1},
+          {"order_time_id", orderTimeId},
+          {"printer", {{"name", "Bếp nóng"}, {"ip", "127.0.0.2"}, {"port", 9100}}}};
+}
+
+Json orderCall(qint64 id, const char* createdAt, Json table, Json lines) {
+  return {{"id", id}, {"created_at", createdAt}, {"table_order", std::move(table)}, {"line_items", std::move(lines)}};
+}
+
+// A table whose order calls hold a line at a table whose order calls hold ..., `steps` times:
+// five levels a step, the deepest shape of the answer's records.
+Json tableChain(int steps) {
+  Json table = {{"id", 1}, {"name", "Bàn 1"}};
+  for (int i = 0; i < steps; ++i) {
+    Json line = orderLine(900 + i, 5, "Nem rán", 1, 50 + i);
+    line["table"] = table;
+    const Json call = orderCall(50 + i, "2024-12-06 08:00:00", {{"id", 1}, {"name", "Bàn 1"}}, Json::array({line}));
+    table = {{"id", 1}, {"name", "Bàn 1"}, {"order_times", Json::array({call})}};
+  }
+  return table;
+}
+
+// An order answer with a table in each place a table stands (the order call's, a line's, a combo
+// part's, a cancel request's), each as deep as the reader still takes the answer.
+Json deepestAnswer() {
+  int steps[] = {0, 0, 0, 0};
+  const auto answer = [&steps] {
+    Json dish = orderLine(1, 7, "Phở bò", 2, 10);
+    dish["table"] = tableChain(steps[1]);
+    Json part = orderLine(3, 9, "Chả giò", 1, 10);
+    part["parent_id"] = 2;
+    part["table"] = tableChain(steps[2]);
+    Json combo = orderLine(2, 8, "Combo gia đình", 1, 10);
+    combo["combo_items"] = Json::array({part});
+    // The waiter's request to take one Phở bò back, at the same table as the line it is for.
+    Json request = orderLine(4, 7, "Phở bò", -1, 11);
+    request["cancel"] = true;
+    request["table"] = dish["table"];
+    return Json{
+        {"data", Json::array({orderCall(10, "2024-12-06 08:05:00", tableChain(steps[0]), Json::array({dish, combo})),
+                              orderCall(11, "2024-12-06 08:07:00", tableChain(steps[3]), Json::array({request}))})}};
+  };
+  for (int& slot : steps) {
+    while (deep_json::depthOf(answer().dump()) <= rec::kJsonDepthLimit) ++slot;
+    --slot;
+  }
+  return answer();
+}
+
+}  // namespace
+
+// What the display stores of what it read nests no deeper than what it read: every line the
+// order views hand on (with their tables, combo parts and cancel requests) from the deepest
+// answer the reader takes goes into the print-error list and reads back as it was.
+TEST_F(LocalStorageTest, TheLinesOfTheDeepestAnswerReadBackFromThePrintErrorList) {
+  const std::string text = deepestAnswer().dump();
+  ASSERT_GT(deep_json::depthOf(text), rec::kJsonDepthLimit - 5);
+  const OrderTimeResponse answer = OrderTimeUtil::compressDataAPI(rec::fromJsonText<OrderTimeResponse>(text));
+
+  QList<LineItemModel> lines;
+  for (const auto& call : answer.orderTimes) {
+    lines << call.items;
+    for (const auto& line : call.items) lines << line.comboItems;
+  }
+  for (const DataByDishKey key :
+       {DataByDishKey::dashboard, DataByDishKey::cookingStart, DataByDishKey::cookingFinish, DataByDishKey::finish}) {
+    const DataViewByDish view = OrderTimeUtil::getDataViewByDish(key, answer.orderTimes);
+    for (const auto& sources : view.first) lines << sources;
+    lines << view.second;
+  }
+  ASSERT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const LineItemModel& l) {
+    return !l.requestCancel.isEmpty();
+  })) << "the cancel request was attached";
+
+  LocalStorage::insertItemsPrintError(lines);
+  EXPECT_EQ(LocalStorage::getItemsPrintError(), lines);
+  LocalStorage::initialize(dir.path());
+  EXPECT_EQ(LocalStorage::getItemsPrintError(), lines);
+}

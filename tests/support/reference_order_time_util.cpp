@@ -103,13 +103,15 @@ OrderTimeResponse compressDataAPI(const OrderTimeResponse& response, ScanStats* 
         ++stats->duplicatesSkipped;
       if (!(e == atStart) && e.table == item.table && e.itemId == item.itemId && e.cancel == true &&
           item.quantity - item.quantityCancel + e.quantity >= 0) {
-        const LineItemModel match = e;  // as it stood before being marked
+        const LineItemModel asItStood = e;  // before being marked
+        LineItemModel match = asItStood;    // attached without requests of its own
+        match.requestCancel.clear();
         if (stats) {
           ++stats->attachments;
           if (match.ignore == true) ++stats->reattachments;
           if (i == j) ++stats->selfAttachments;
         }
-        LineItemModel ignored = match;
+        LineItemModel ignored = asItStood;
         ignored.ignore = true;
         pool[j] = ignored;
         LineItemModel longer = pool[i];

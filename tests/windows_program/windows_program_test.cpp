@@ -8,6 +8,7 @@
 
 #include "configs/app_colors.h"
 #include "integration/demo_server.h"
+#include "support/deep_json.h"
 #include "support/escpos_decoder.h"
 #include "support/fake_printer.h"
 #include "utils/app_printer/diacritic_folder.h"
@@ -435,6 +436,29 @@ TEST_F(WindowsProgram, FollowsTheChannelAndReloadsOnANotice) {
   // The dishes waiting at login are printed and reloaded first; then nothing moves until told.
   ASSERT_TRUE(settled());
   publishNoticeAndWaitForTheReload();
+}
+
+// One message whose data nest 100,000 deep, far more than the program reads, and far more than
+// its main thread's stack would take a walk over: it is ignored as malformed, and the next notice
+// reloads as ever.
+TEST_F(WindowsProgram, IgnoresAChannelMessageNestedTooDeepAndReloadsOnTheNext) {
+  Scenario& s = *scenario;
+  ASSERT_TRUE(settled());
+  // Longer than one argument may be: redis-cli takes it from its input.
+  const QString message = s.scratch.filePath(QStringLiteral("deep-notice.json"));
+  QFile file(message);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray::fromStdString("{\"data\":{\"data\":" + deep_json::arrays(100000) + "}}"));
+  file.close();
+  const CommandResult published =
+      runCommand(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("redis-cli -p %1 -x PUBLISH item-channel < '%2'").arg(s.demo->redisPort).arg(message)},
+                 QProcessEnvironment::systemEnvironment());
+  ASSERT_TRUE(published.ok());
+  EXPECT_EQ(published.output.trimmed(), "1") << "one listener, the program";
+  publishNoticeAndWaitForTheReload();
+  EXPECT_EQ(s.program.state(), QProcess::Running);
 }
 
 TEST_F(WindowsProgram, PrintsTheNewDishesOnTheirKitchenPrinters) {

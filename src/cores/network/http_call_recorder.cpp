@@ -71,9 +71,13 @@ void HttpCallRecorder::clear() { calls_.clear(); }
 QString maskJsonKeys(const QString& body, std::initializer_list<const char*> keys) {
   // Reading a whole answer (an order answer runs to megabytes) only when it may hold a key.
   if (!mayHoldKeys(body, keys)) return body;
-  const std::string text = body.toStdString();
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return body;
+  Json value;
+  try {
+    value = rec::parseJson(body);
+  } catch (const rec::FormatError&) {
+    return body;
+  }
+  if (!value.is_object()) return body;
   bool masked = false;
   for (const char* key : keys) {
     auto it = value.find(key);

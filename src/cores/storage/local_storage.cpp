@@ -150,7 +150,11 @@ void LocalStorage::initialize(const std::optional<QString>& folder) {
       const QByteArray bytes = file.readAll();
       file.close();
       if (!bytes.trimmed().isEmpty()) {
-        Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        Json parsed;
+        try {
+          parsed = rec::parseJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } catch (const rec::FormatError&) {
+        }
         if (parsed.is_object())
           fresh.values = std::move(parsed);
         else

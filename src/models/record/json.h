@@ -8,6 +8,11 @@
 //
 // Every file must see the same definition, so nlohmann is included through this header only:
 // the shared precompiled header and json_value.h include it.
+//
+// Text is parsed in one place only, rec::parseJson (json_value.h), which refuses text nested
+// deeper than rec::kJsonDepthLimit; records read text through rec::fromJsonText, which ends
+// there. The build's layer check refuses any other parser (Json::parse, accept, sax_parse, the
+// binary formats, QJsonDocument, simdjson outside the record reader).
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
 #error "nlohmann/json.hpp came before models/record/json.h: include models/record/json.h instead"

@@ -1,9 +1,12 @@
 #include "models/record/json_value.h"
 
+#include <QByteArray>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qzx {
@@ -233,15 +236,59 @@ std::size_t jsonDeepHash(const Json& value, std::size_t seed) {
   return seed;
 }
 
-Json parseJson(const std::string& utf8) {
+namespace {
+
+// The document parser's own handler, refusing an array or object that opens deeper than the
+// limit. The parser itself keeps its nesting on a heap stack, so only what walks the result
+// afterwards recursion-deep needs the bound; checking here costs nothing measurable.
+class BoundedDocument : public nlohmann::detail::json_sax_dom_parser<Json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+ public:
+  explicit BoundedDocument(Json& result) : Base(result, true) {}
+
+  bool start_object(std::size_t elements) {
+    enter();
+    return Base::start_object(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t elements) {
+    enter();
+    return Base::start_array(elements);
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+
+ private:
+  void enter() {
+    if (++depth_ > kJsonDepthLimit)
+      throw FormatError("FormatException: JSON nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
+  }
+  int depth_ = 0;
+};
+
+}  // namespace
+
+Json parseJson(std::string_view utf8) {
+  Json result;
+  BoundedDocument handler(result);
   try {
-    return Json::parse(utf8);
+    Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &handler);
   } catch (const Json::parse_error& e) {
     throw FormatError(std::string("FormatException: ") + e.what());
   }
+  return result;
 }
 
-Json parseJson(const QString& text) { return parseJson(text.toStdString()); }
+Json parseJson(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
 
 QString dumpJson(const Json& value) {
   return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));

@@ -26,9 +26,17 @@ QString jsonTypeName(const Json& value);
 bool jsonDeepEqual(const Json& a, const Json& b);
 std::size_t jsonDeepHash(const Json& value, std::size_t seed = 0);
 
-// Parses JSON text; throws rec::FormatError with the parser's message on bad text.
+// The deepest nesting of arrays and objects that JSON text may have. Far above what the server
+// sends (its answers nest about ten levels), and low enough that every recursive walk over what
+// is read (copy, dump, comparison, hash, the record readers and writers) stays well inside the
+// stack of a Windows main thread. Deeper text is malformed JSON.
+inline constexpr int kJsonDepthLimit = 128;
+
+// The one reader of JSON text: server answers, channel messages, the settings file and its
+// values, browser messages, request bodies. Throws rec::FormatError on bad text, and on text
+// nested deeper than kJsonDepthLimit. (Records read text with fromJsonText, which ends here.)
+Json parseJson(std::string_view utf8);
 Json parseJson(const QString& text);
-Json parseJson(const std::string& utf8);
 QString dumpJson(const Json& value);
 
 inline std::string toStd(const QString& s) { return s.toStdString(); }

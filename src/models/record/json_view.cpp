@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -107,11 +108,20 @@ thread_local std::unique_ptr<JsonText::Parser> spareParser;
 // The parse whose texts are being read on this thread.
 thread_local JsonText::Parser* currentParser = nullptr;
 
+// A parser that refuses text nested deeper than the document reader's limit: it counts the root
+// as a level of its own, and keeps its depth when it grows for a larger text.
+std::unique_ptr<JsonText::Parser> newParser() {
+  auto parser = std::make_unique<JsonText::Parser>();
+  if (parser->parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kJsonDepthLimit + 1) != simdjson::SUCCESS)
+    throw std::bad_alloc();
+  return parser;
+}
+
 }  // namespace
 
 std::optional<JsonText> JsonText::parse(std::string_view utf8) {
   std::unique_ptr<Parser> parser = std::move(spareParser);
-  if (!parser) parser = std::make_unique<Parser>();
+  if (!parser) parser = newParser();
   // A kept buffer, so a text of the size of the last one costs one copy and no new pages.
   if (parser->padded.size() < utf8.size() + simdjson::SIMDJSON_PADDING)
     parser->padded.resize(utf8.size() + utf8.size() / 8 + simdjson::SIMDJSON_PADDING);

@@ -127,9 +127,10 @@ class JsonView {
 // (per thread), so a text of the same size needs no new memory.
 class JsonText {
  public:
-  // None when the fast parser refuses the text: callers then read it with the document parser,
-  // whose verdict (its error text, or its reading of what this parser leaves out, such as
-  // integers beyond 64 bits or a byte-order mark) stands.
+  // None when the fast parser refuses the text (text nested deeper than kJsonDepthLimit among
+  // it): callers then read it with the document parser, whose verdict (its error text, or its
+  // reading of what this parser leaves out, such as integers beyond 64 bits or a byte-order
+  // mark) stands.
   static std::optional<JsonText> parse(std::string_view utf8);
 
   JsonText(JsonText&& other) noexcept;

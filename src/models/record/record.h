@@ -551,7 +551,7 @@ std::optional<R> fromParsedText(std::string_view utf8) {
 template <IsRecord R>
 R fromJsonText(std::string_view utf8) {
   if (std::optional<R> read = fromParsedText<R>(utf8)) return std::move(*read);
-  return R::fromJson(parseJson(std::string(utf8)));
+  return R::fromJson(parseJson(utf8));
 }
 template <IsRecord R>
 R fromJsonText(const QString& text) {

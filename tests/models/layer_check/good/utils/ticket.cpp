@@ -1,2 +1,3 @@
 #include "models/order.h"
 #include "cores/network/rest_client.h"
+const Json answer = rec::parseJson(body);

@@ -1,0 +1,312 @@
+// Every way JSON text reaches the program from outside, given a value nested 100,000 deep: each
+// takes it as it takes its ordinary malformed form (a cut-off answer, a message that is not
+// JSON), the program goes on, and the next good input does its work.
+
+#include "home_fixture.h"
+
+#include "cores/network/app_exception.h"
+#include "cores/network/repositories/order_time_repository.h"
+#include "cores/network/repositories/printer_repository.h"
+#include "cores/network/repositories/product_repository.h"
+#include "cores/network/repositories/user_repository.h"
+#include "support/deep_json.h"
+#include "utils/app_printer/html_to_image.h"
+#include "utils/product_helper.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+using namespace qzx;
+
+namespace {
+
+const QByteArray kItemChannel = QByteArrayLiteral("item-channel");
+
+// What is left of a reader's error once the parser's own words (where it stopped) are cut.
+QString errorKind(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1String("FormatException"));
+  return at < 0 ? text : text.left(at + 15);
+}
+
+std::string cutOff(const Json& good) {
+  const std::string text = good.dump();
+  return text.substr(0, text.size() / 2);
+}
+
+class OutsideInputTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    HomeTest::SetUp();
+    redis.start();
+    storeLogin(redis.port());
+  }
+  void TearDown() override {
+    LocalStorage::setProblemListener(nullptr);
+    HtmlToImage::instance().shutdown();
+    HtmlToImage::instance().setBrowserProgram(std::nullopt);
+    HomeTest::TearDown();
+  }
+
+  // The error an operation ends with, as the screens show it.
+  template <class T>
+  QString failureOf(QCoro::Task<T> task) {
+    try {
+      run(std::move(task));
+    } catch (const AppException& e) {
+      return errorKind(e.messageError());
+    }
+    return QStringLiteral("no error");
+  }
+
+  // The store started again from a settings file of these values (each a text).
+  QString restartWith(const Json& values) {
+    QFile file(QDir(settingsFolder()).filePath(QStringLiteral("settings.json")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(values.dump()));
+    file.close();
+    return restart();
+  }
+  QString restartWithFile(const std::string& bytes) {
+    QFile file(QDir(settingsFolder()).filePath(QStringLiteral("settings.json")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(bytes));
+    file.close();
+    return restart();
+  }
+  // The store opened again; the problems it told of.
+  QString restart() {
+    QStringList problems;
+    LocalStorage::setProblemListener([&](const StorageProblem& p) { problems << QString::number(int(p.kind)); });
+    LocalStorage::initialize(settingsFolder());
+    LocalStorage::setProblemListener(nullptr);
+    return problems.isEmpty() ? QStringLiteral("read") : QStringLiteral("unreadable, kind ") + problems.join(',');
+  }
+  // What the other cases need of the store: the server, its token, the login naming Redis.
+  void restoreStore() {
+    LocalStorage::setApiUrl(server->baseUrl());
+    LocalStorage::setToken(QStringLiteral("token-home"));
+    storeLogin(redis.port());
+  }
+
+  // The error of reading a stored value, "read" when it could be read.
+  template <class Read>
+  static QString readError(Read read) {
+    try {
+      read();
+    } catch (const std::exception& e) {
+      return errorKind(QString::fromUtf8(e.what()));
+    }
+    return QStringLiteral("read");
+  }
+
+  // A browser that sends `message` first, then answers the first command and refuses the rest;
+  // it writes down each command's method. The methods the program sent while drawing a bill.
+  QString browserGets(const std::string& message) {
+    const QString folder = settingsFolder();
+    const QString messageFile = folder + QStringLiteral("/browser-message.json");
+    const QString log = folder + QStringLiteral("/browser-commands.txt");
+    const QString script = folder + QStringLiteral("/browser.sh");
+    QFile::remove(log);
+    QFile m(messageFile);
+    EXPECT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    m.write(QByteArray::fromStdString(message));
+    m.close();
+    QFile s(script);
+    EXPECT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    s.write(
+        QStringLiteral("#!/bin/bash\n"
+                       "first=1\n"
+                       "while IFS= read -r -d '' command <&3; do\n"
+                       "  [[ $command =~ \\\"id\\\":([0-9]+) ]] && id=${BASH_REMATCH[1]}\n"
+                       "  [[ $command =~ \\\"method\\\":\\\"([^\\\"]+)\\\" ]] && echo \"${BASH_REMATCH[1]}\" >> '%1'\n"
+                       "  if [[ $first ]]; then\n"
+                       "    first=\n"
+                       "    cat '%2' >&4; printf '\\0' >&4\n"
+                       "    printf '{\"id\":%s,\"result\":{\"product\":\"Headless/1\"}}\\0' \"$id\" >&4\n"
+                       "  else\n"
+                       "    printf '{\"id\":%s,\"error\":{\"code\":-32000,\"message\":\"no\"}}\\0' \"$id\" >&4\n"
+                       "  fi\n"
+                       "done\n")
+            .arg(log, messageFile)
+            .toUtf8());
+    s.close();
+    s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    HtmlToImage& renderer = HtmlToImage::instance();
+    renderer.shutdown();
+    renderer.setBrowserProgram(script);
+    const QByteArray picture = run(renderer.render(QStringLiteral("<html><body>Bàn 5</body></html>")));
+    renderer.shutdown();
+    QFile commands(log);
+    EXPECT_TRUE(commands.open(QIODevice::ReadOnly));
+    const QString methods =
+        QString::fromUtf8(commands.readAll()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return (picture.isEmpty() ? QStringLiteral("no picture; ") : QStringLiteral("a picture; ")) + methods;
+  }
+
+  RedisFixture redis;
+};
+
+TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInputWorks) {
+  const std::string deep = deep_json::arrays(100000);
+  const auto replaced = [&](const Json& good, const char* at) {
+    return deep_json::replacing(good, Json::json_pointer(at), deep);
+  };
+  const auto serve = [this](const char* method, const char* path, const std::string& body) {
+    server->setAnswer(
+        QString::fromLatin1(method), QString::fromLatin1(path),
+        FakeAnswer::raw(QByteArray::fromStdString(body), 200, QByteArrayLiteral("application/json; charset=utf-8")));
+  };
+
+  const Json orders = DemoData::orderTimeAnswer(clock);
+  const Json login = DemoData::loginAnswer(DemoData::LoginSetup{.redisPort = redis.port()});
+  const Json printers = DemoData::printerMainAnswer();
+  const Json menu = DemoData::productAnswer();
+  const Json firstLine = LineItemModel::fromJson(orders["data"][0]["line_items"][0]).toJson();
+  const Json settings = AppSettings{}.toJson();
+
+  auto orderCalls = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orderCalls);
+  ASSERT_TRUE(waitForChannel(kConnected));
+  // Messages arrive in order: once the plain notice after the message has been handled, so has
+  // the message. It is expected to reload the overview `reloads` times.
+  const auto reloadsAfter = [&](const std::string& message, int reloads) {
+    orderCalls->overviewLoads = 0;
+    EXPECT_EQ(redis.publish(kItemChannel, QByteArray::fromStdString(message)), 1);
+    EXPECT_EQ(redis.publish(kItemChannel, notice("new_order")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orderCalls->overviewLoads == reloads + 1; }, 10000));
+    return QStringLiteral("reloads %1 times").arg(orderCalls->overviewLoads - 1);
+  };
+  const auto ignored = [&](const std::string& message) { return reloadsAfter(message, 0); };
+  QString lastBrowser;
+
+  struct Input {
+    const char* what;
+    std::string deep;                                 // a value of the input nested 100,000 deep
+    std::string malformed;                            // the control: the input cut off, or no JSON
+    std::function<QString(const std::string&)> take;  // what the program makes of it
+    std::function<void()> next;                       // a good input afterwards does its work
+  };
+  const Input inputs[] = {
+      {"the order answer (a line's notes)", replaced(orders, "/data/0/line_items/0/notes"), cutOff(orders),
+       [&](const std::string& body) {
+         serve("GET", "/v1/order-time", body);
+         return failureOf(OrderTimeRepositoryImpl().getData(QList<qint64>{1, 2, 3, 4, 5}));
+       },
+       [&] {
+         serve("GET", "/v1/order-time", orders.dump());
+         const OrderTimeResponse read = run(OrderTimeRepositoryImpl().getData(QList<qint64>{1, 2, 3, 4, 5}));
+         ASSERT_FALSE(read.orderTimes.isEmpty());
+         EXPECT_EQ(read.orderTimes[0].items[0].name,
+                   QString::fromStdString(orders["data"][0]["line_items"][0]["name"]));
+       }},
+      {"the login answer", replaced(login, "/restaurant/name"), cutOff(login),
+       [&](const std::string& body) {
+         serve("POST", "/v1/login", body);
+         return failureOf(
+             UserRepositoryImpl().login(QStringLiteral("bep@senvang.vn"), QStringLiteral("mat-khau-bep"), 8));
+       },
+       [&] {
+         serve("POST", "/v1/login", login.dump());
+         const LoginResponse read =
+             run(UserRepositoryImpl().login(QStringLiteral("bep@senvang.vn"), QStringLiteral("mat-khau-bep"), 8));
+         ASSERT_TRUE(read.restaurant);
+         EXPECT_EQ(read.restaurant->id, DemoData::kRestaurantId);
+       }},
+      {"a printer answer", replaced(printers, "/data/0/name"), cutOff(printers),
+       [&](const std::string& body) {
+         serve("GET", "/v1/printer-main", body);
+         return failureOf(PrinterRepositoryImpl().getPrinterMain());
+       },
+       [&] {
+         serve("GET", "/v1/printer-main", printers.dump());
+         EXPECT_EQ(run(PrinterRepositoryImpl().getPrinterMain()).printers.size(), DemoData::kMainPrinterCount);
+       }},
+      {"the menu answer (a product's open description)", replaced(menu, "/data/data/0/description"), cutOff(menu),
+       [&](const std::string& body) {
+         serve("GET", "/v1/make-menu-search", body);
+         return failureOf(ProductRepositoryImpl().getProductByCategory());
+       },
+       [&] {
+         serve("GET", "/v1/make-menu-search", menu.dump());
+         EXPECT_EQ(run(ProductRepositoryImpl().getProductByCategory()).size(), qsizetype(DemoData::menu().size()));
+       }},
+      {"a channel message's data", replaced(Json{{"data", {{"data", "cancel"}}}}, "/data/data"),
+       "{\"data\":{\"data\":\"cancel\"", ignored,
+       [&] { EXPECT_EQ(reloadsAfter(notice("cancel").toStdString(), 1), "reloads 1 times"); }},
+      {"a channel message, all of it", deep, "cancel finish {", ignored,
+       [&] { EXPECT_EQ(reloadsAfter(notice("finish").toStdString(), 1), "reloads 1 times"); }},
+      {"the settings file", replaced(Json{{"qzx.api_url_config", "http://10.0.0.5"}}, "/qzx.api_url_config"),
+       R"({"qzx.api_url_config": "http://10.0)", [&](const std::string& file) { return restartWithFile(file); },
+       [&] {
+         restoreStore();
+         EXPECT_EQ(restart(), "read");
+         EXPECT_EQ(LocalStorage::getApiUrl(), server->baseUrl());
+       }},
+      {"the stored login", replaced(login, "/data/name"), cutOff(login),
+       [&](const std::string& text) {
+         const QString opened = restartWith(Json{{"qzx.data_login", text}});
+         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getDataLogin(); });
+       },
+       [&] {
+         restoreStore();
+         ASSERT_TRUE(LocalStorage::getDataLogin());
+         EXPECT_EQ(LocalStorage::getPortRedis(), redis.port());
+       }},
+      {"the stored settings", replaced(settings, "/background_color"), cutOff(settings),
+       [&](const std::string& text) {
+         const QString opened = restartWith(Json{{"qzx.settings", text}});
+         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getAppSettings(); });
+       },
+       [&] {
+         AppSettings changed;
+         changed.boxSizeView = 360;
+         LocalStorage::setAppSettings(changed);
+         EXPECT_EQ(LocalStorage::getAppSettings(), changed);
+         restoreStore();
+       }},
+      {"the print-error list (a line's notes)", "[" + replaced(firstLine, "/notes") + "]", "[" + cutOff(firstLine),
+       [&](const std::string& text) {
+         const QString opened = restartWith(Json{{"qzx.items_print_error", text}});
+         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getItemsPrintError(); });
+       },
+       [&] {
+         restartWith(Json{{"qzx.items_print_error", "[" + firstLine.dump() + "]"}});
+         restoreStore();
+         EXPECT_EQ(LocalStorage::getItemsPrintError(), QList<LineItemModel>{LineItemModel::fromJson(firstLine)});
+       }},
+      {"a browser message", replaced(Json{{"method", "Page.loadEventFired"}}, "/params"), R"({"method": "Page.lo)",
+       [&](const std::string& message) { return lastBrowser = browserGets(message); },
+       // The answer after the message was taken: the program went on to open a page.
+       [&] {
+         EXPECT_TRUE(lastBrowser.contains(QLatin1String("Browser.getVersion Target.createTarget")))
+             << lastBrowser.toStdString();
+       }},
+      {"a product's combo contents", "[{\"id\":1,\"name\":" + deep + "}]", "[{\"id\":1,\"name\":",
+       [](const std::string& text) {
+         ProductModel combo;
+         combo.description = text;
+         const auto parts = ProductHelper::getComboDescription(combo);
+         return parts ? QStringLiteral("%1 parts").arg(parts->size()) : QStringLiteral("none");
+       },
+       [] {
+         ProductModel combo;
+         combo.description = R"([{"id": 101, "name": "Phở bò tái", "quantity": 2}])";
+         const auto parts = ProductHelper::getComboDescription(combo);
+         ASSERT_TRUE(parts);
+         ASSERT_EQ(parts->size(), 1);
+         EXPECT_EQ(parts->at(0).quantity, 2);
+       }},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.what);
+    ASSERT_GE(deep_json::depthOf(input.deep), 100000);
+    const QString control = input.take(input.malformed);
+    EXPECT_EQ(input.take(input.deep), control);
+    EXPECT_FALSE(control.isEmpty());
+    input.next();
+  }
+}
+
+}  // namespace

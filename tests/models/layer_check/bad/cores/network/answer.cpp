@@ -1,0 +1,2 @@
+#include "cores/network/rest_client.h"
+const Json answer = Json::parse(body);

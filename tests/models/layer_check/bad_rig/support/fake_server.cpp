@@ -1,0 +1,1 @@
+QJsonDocument::fromJson(bytes);

@@ -1,0 +1,2 @@
+#include "models/record/json_value.h"
+Json::sax_parse(first, last, &handler);
