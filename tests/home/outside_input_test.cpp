@@ -101,8 +101,9 @@ class OutsideInputTest : public HomeTest {
     return QStringLiteral("read");
   }
 
-  // A browser that sends `message` first, then answers the first command and refuses the rest;
-  // it writes down each command's method. The methods the program sent while drawing a bill.
+  // A browser that sends `message` first (its "@id@" made the id of the first command), then
+  // answers that command and refuses the rest; it writes down each command's method. Whether a
+  // bill was drawn, and the methods the program sent while drawing it.
   QString browserGets(const std::string& message) {
     const QString folder = settingsFolder();
     const QString messageFile = folder + QStringLiteral("/browser-message.json");
@@ -123,7 +124,7 @@ class OutsideInputTest : public HomeTest {
                        "  [[ $command =~ \\\"method\\\":\\\"([^\\\"]+)\\\" ]] && echo \"${BASH_REMATCH[1]}\" >> '%1'\n"
                        "  if [[ $first ]]; then\n"
                        "    first=\n"
-                       "    cat '%2' >&4; printf '\\0' >&4\n"
+                       "    sed \"s/@id@/$id/\" '%2' >&4; printf '\\0' >&4\n"
                        "    printf '{\"id\":%s,\"result\":{\"product\":\"Headless/1\"}}\\0' \"$id\" >&4\n"
                        "  else\n"
                        "    printf '{\"id\":%s,\"error\":{\"code\":-32000,\"message\":\"no\"}}\\0' \"$id\" >&4\n"
@@ -276,14 +277,16 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          restoreStore();
          EXPECT_EQ(LocalStorage::getItemsPrintError(), QList<LineItemModel>{LineItemModel::fromJson(firstLine)});
        }},
-      {"a browser message", replaced(Json{{"method", "Page.loadEventFired"}}, "/params"), R"({"method": "Page.lo)",
+      // The answer to the browser's first command, its result nested too deep, before its good one.
+      {"a browser message", "{\"id\":@id@,\"result\":" + deep + "}", R"({"id": @id@, "resu)",
        [&](const std::string& message) { return lastBrowser = browserGets(message); },
        // The answer after the message was taken: the program went on to open a page.
        [&] {
          EXPECT_TRUE(lastBrowser.contains(QLatin1String("Browser.getVersion Target.createTarget")))
              << lastBrowser.toStdString();
        }},
-      {"a product's combo contents", "[{\"id\":1,\"name\":" + deep + "}]", "[{\"id\":1,\"name\":",
+      // A part's id is kept whatever its form.
+      {"a product's combo contents", "[{\"id\":" + deep + ",\"name\":\"Nem\"}]", "[{\"id\":1,\"name\":",
        [](const std::string& text) {
          ProductModel combo;
          combo.description = text;
@@ -302,9 +305,9 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
   for (const Input& input : inputs) {
     SCOPED_TRACE(input.what);
     ASSERT_GE(deep_json::depthOf(input.deep), 100000);
-    const QString control = input.take(input.malformed);
-    EXPECT_EQ(input.take(input.deep), control);
-    EXPECT_FALSE(control.isEmpty());
+    const std::string control = input.take(input.malformed).toStdString();
+    EXPECT_EQ(input.take(input.deep).toStdString(), control);
+    EXPECT_FALSE(control.empty());
     input.next();
   }
 }

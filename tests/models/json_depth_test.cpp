@@ -1,7 +1,7 @@
 // JSON text is read with a nesting limit: both readers (the document parser and the fast record
 // reader) take text nested as deep as the limit and refuse one level more as malformed, and
-// whatever the limit lets through can be walked (read, copied, written, compared, hashed) on a
-// stack a quarter the size of a Windows main thread's.
+// whatever the limit lets through can be walked (read, copied, written, compared, hashed) on an
+// eighth of the stack the Windows program's main thread has (2 MiB reserved).
 
 #include "cores/network/responses/responses.h"
 #include "models/order_time_model.h"
@@ -113,7 +113,7 @@ void onStackOf(std::size_t bytes, std::function<void()> work) {
   ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
 }
 
-TEST(JsonDepth, EveryWalkOverTheDeepestValuesFitsInAQuarterOfAWindowsMainThreadStack) {
+TEST(JsonDepth, EveryWalkOverTheDeepestValuesFitsIn256KiBOfStack) {
   const std::string combo = deepestComboChain();
   const std::string table = deepestTableChain();
   const std::string open = productWith(deep_json::arrays(kLimit - 1));
