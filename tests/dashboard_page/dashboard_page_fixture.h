@@ -96,6 +96,18 @@ class DashboardPageTest : public WidgetTest {
 
   // Logs in and opens the shell on the overview.
   void openShell(const PageSetup& setup = {}) {
+    logIn(setup);
+    makeFrame(shellOverrides());
+    shell = new HomePage(container());
+    navigator()->setRootPage(shell);
+    EXPECT_TRUE(spinUntil([&] { return shell->isStarted(); })) << "the shell never started";
+    if (setup.mainPrinters) {
+      EXPECT_TRUE(spinUntil([&] { return home().printerMainSelect.has_value(); })) << "no main printer chosen";
+    }
+  }
+
+  // Stores the login data and serves the main printers, as the setup says.
+  void logIn(const PageSetup& setup = {}) {
     DemoData::LoginSetup login;
     login.qzxStatus = setup.ticketMode;
     login.manager = setup.manager;
@@ -104,18 +116,16 @@ class DashboardPageTest : public WidgetTest {
     server.setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-main"),
                      FakeAnswer::json(setup.mainPrinters ? DemoData::printerMainAnswer(kitchens.setup())
                                                          : Json{{"data", Json::array()}}));
+  }
+
+  // What a shell's container holds: the home holder with the station's clock.
+  QList<ProviderOverride> shellOverrides() {
     HomeNotifier::Options options;
     options.reconnectDelay = std::chrono::seconds(30);
     options.clock = [this] { return clock; };
-    makeFrame({homeProvider.overrideWith([options](ProviderRef ref) {
+    return {homeProvider.overrideWith([options](ProviderRef ref) {
       return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-    })});
-    shell = new HomePage(container());
-    navigator()->setRootPage(shell);
-    EXPECT_TRUE(spinUntil([&] { return shell->isStarted(); })) << "the shell never started";
-    if (setup.mainPrinters) {
-      EXPECT_TRUE(spinUntil([&] { return home().printerMainSelect.has_value(); })) << "no main printer chosen";
-    }
+    })};
   }
 
   // Opens the shell and waits until the page shows the restaurant (its first watch of the
@@ -214,7 +224,8 @@ class DashboardPageTest : public WidgetTest {
 
   QList<Json> statusUpdates() const {
     QList<Json> out;
-    for (const auto& r : server.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"))) out << r.json();
+    for (const auto& r : server.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item")))
+      out << r.json();
     return out;
   }
 

@@ -39,9 +39,8 @@ const ViewCase kViewCases[] = {
 
 class DashboardWindowSizeTest : public DashboardPageTest, public ::testing::WithParamInterface<ViewCase> {
  protected:
-  // Sets the view, its layout and the follow mode on the holder the pages share.
-  void choose(const ViewCase& c) {
-    DashboardNotifier& h = holder();
+  // Sets the view, its layout and the follow mode on a page's holder.
+  static void choose(DashboardNotifier& h, const ViewCase& c) {
     h.changeViewType(c.view);
     switch (c.view) {
       case DashboardViewType::orderTime:
@@ -56,7 +55,7 @@ class DashboardWindowSizeTest : public DashboardPageTest, public ::testing::With
       case DashboardViewType::dish:
         break;
     }
-    if (state().overview != c.follow) h.changeOverview();
+    if (h.state().overview != c.follow) h.changeOverview();
     settle();
   }
 
@@ -74,20 +73,26 @@ TEST_P(DashboardWindowSizeTest, TheOverviewFollowsTheWindowSize) {
                                                      .name = QStringLiteral("Nem rán"),
                                                      .quantity = 1,
                                                      .table = TableModel{.name = QStringLiteral("VIP 1")}}});
-  openPage();
-  choose(c);
-  ASSERT_EQ(state().viewType, c.view);
-  ASSERT_EQ(page()->followNotice()->isVisible(), c.follow);
-  ASSERT_TRUE(page()->printErrors()->isVisible());
+  logIn();
 
   expectFollowsWindowSize({
       .build =
           [&](TestFrame& f) {
-            f.navigator()->setRootPage(new HomePage(container()));
-            if (!c.reprintDialog) return;
-            ASSERT_TRUE(spinUntil([&] { return pageOf(f) && pageOf(f)->shows() == DashboardPage::Shows::content; }));
+            // Each shell has data sources of its own, with the station's clock: what the fresh one
+            // loads must not rebuild or measure again the one that was resized.
+            ProviderContainer& own = newContainer(shellOverrides());
+            f.navigator()->setRootPage(new HomePage(own));
+            ASSERT_TRUE(spinUntil([&] {
+              return pageOf(f) && pageOf(f)->shows() == DashboardPage::Shows::content &&
+                     own.read(homeProvider).printerMainSelect.has_value();
+            })) << "the overview never showed its data and main printer";
             settle();
-            click(buttonWithText(pageOf(f), QStringLiteral("Chọn in lại")));
+            DashboardNotifier& holder = own.notifier(dashboardProvider);
+            choose(holder, c);
+            ASSERT_EQ(holder.state().viewType, c.view);
+            ASSERT_EQ(pageOf(f)->followNotice()->isVisible(), c.follow);
+            ASSERT_TRUE(pageOf(f)->printErrors()->isVisible());
+            if (c.reprintDialog) click(buttonWithText(pageOf(f), QStringLiteral("Chọn in lại")));
           },
       .ready =
           [&](TestFrame& f) {

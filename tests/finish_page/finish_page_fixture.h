@@ -102,13 +102,15 @@ class FinishPageTest : public WidgetTest {
     answer.kitchenDoneData = done;
     server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"), FakeAnswer::json(answer.toJson()));
   }
-  // Reloads the order data set and waits for its answer to be drawn.
-  void reload() {
+  // Reloads the order data set (of the test's container unless told) and waits for its answer to
+  // be drawn.
+  void reload() { reload(container()); }
+  void reload(ProviderContainer& source) {
     const auto before = server->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size();
-    container().refresh(orderTimeForDashboardAndFinishProvider);
+    source.refresh(orderTimeForDashboardAndFinishProvider);
     ASSERT_TRUE(spinUntil([&] {
       return server->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")).size() > before &&
-             !container().read(orderTimeForDashboardAndFinishProvider).isLoading();
+             !source.read(orderTimeForDashboardAndFinishProvider).isLoading();
     }));
     spinTurns();
   }

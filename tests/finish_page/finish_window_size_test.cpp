@@ -29,12 +29,6 @@ void press(TestFrame& f, const QString& name) {
 TEST_F(FinishPageTest, EachViewOfTheReturnPageFollowsTheWindowSize) {
   DemoData::LoginSetup login;
   LocalStorage::setDataLogin(LoginResponse::fromJson(DemoData::loginAnswer(login)));
-  makeFrame();
-  // The page alone, without the shell: a second shell would send both to its first page. The
-  // shell's holder is there with its clock stopped, so that every age reads the same.
-  QObject keeper;
-  container().watch(homeProvider.select(&HomeState::currentTime), &keeper, [](const std::optional<DateTime>&) {});
-  container().notifier(homeProvider).init();
   struct Case {
     QString name;
     FinishViewType view;
@@ -51,31 +45,48 @@ TEST_F(FinishPageTest, EachViewOfTheReturnPageFollowsTheWindowSize) {
        [](TestFrame& f) { press(f, QStringLiteral("chooseCancel")); },
        [](TestFrame& f) { return qobject_cast<KitchenDoneChoiceDialog*>(f.navigator()->topContent()) != nullptr; }},
   };
-  // The return page's holder lives through the test: each page opens in the view it names, the
-  // by-table view with its kitchen-done band open so that its cards are compared too.
-  container().watch(finishProvider, &keeper, [](const FinishState&) {});
-  container().notifier(finishProvider).onChangeKitchenDoneExpanded(true);
+  // The page alone, without the shell (a second shell would send both to its first page), each
+  // with data sources of its own, so that what the fresh page loads does not rebuild or measure
+  // again the page that was resized. Each has the shell's holder, its clock stopped at the time
+  // the served calls count back from, so that both read the same ages; and the return page's
+  // holder, kept while the frame lives, opens the page in the view the case names, the by-table
+  // view with its kitchen-done band open so that its cards are compared too.
+  HomeNotifier::Options stopped;
+  stopped.clock = [at = demoMadeAt] { return at; };
+  const auto returnPageIn = [&](TestFrame& f, FinishViewType view) -> ProviderContainer& {
+    ProviderContainer& own = newContainer({homeProvider.overrideWith([stopped](ProviderRef ref) {
+      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), stopped);
+    })});
+    own.watch(homeProvider.select(&HomeState::currentTime), &f, [](const std::optional<DateTime>&) {});
+    own.notifier(homeProvider).init();
+    own.watch(finishProvider, &f, [](const FinishState&) {});
+    own.notifier(finishProvider).onChangeKitchenDoneExpanded(true);
+    own.notifier(finishProvider).changeTypeView(view);
+    f.navigator()->setRootPage(new FinishPage(own));
+    return own;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    container().notifier(finishProvider).changeTypeView(c.view);
     expectFollowsWindowSize({
         .build =
             [&](TestFrame& f) {
-              f.navigator()->setRootPage(new FinishPage(container()));
+              ProviderContainer& own = returnPageIn(f, c.view);
               ASSERT_TRUE(spinUntil([&] {
                 return returnPageOf(f) && returnPageOf(f)->body()->shows() == BodyFinishWidget::Shows::content;
               })) << "the return page never showed its content";
               // A reload, as choosing the page in the drawer does, fills the location list once the
               // page is drawn.
               spinTurns(2);
-              reload();
-              ASSERT_TRUE(spinUntil([&] { return !state().printerLocations.isEmpty() && c.shown(f); }))
-                  << "the view never showed";
+              reload(own);
+              ASSERT_TRUE(spinUntil([&] {
+                return !own.notifier(finishProvider).state().printerLocations.isEmpty() && c.shown(f);
+              })) << "the view never showed";
               if (c.then) c.then(f);
             },
         .ready = c.thenShown ? c.thenShown : c.shown,
         .name = c.name,
     });
+    dropContainers();
   }
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-// The kitchen page inside the real home shell, in the widget tests' window: a fake POS server on 127.0.0.1 serving the demo restaurant (its answers
-// can be changed between loads), a real redis-server for the real-time channel, and stored login
-// data naming that Redis.
+// The kitchen page inside the real home shell, in the widget tests' window: a fake POS server on 127.0.0.1 serving the
+// demo restaurant (its answers can be changed between loads), a real redis-server for the real-time channel, and stored
+// login data naming that Redis.
 
 #include "configs/api_config.h"
 #include "cores/network/rest_client.h"
+#include "features/dialogs/app_dialogs.h"
+#include "features/navigation/notices.h"
 #include "features/pages/cooking/confirm_finish_widget.h"
 #include "features/pages/cooking/confirm_start_widget.h"
 #include "features/pages/cooking/cook_finish_widget.h"
 #include "features/pages/cooking/cook_start_widget.h"
 #include "features/pages/cooking/cooking_page.h"
-#include "features/dialogs/app_dialogs.h"
-#include "features/navigation/notices.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/pages/home/home_page.h"
 #include "support/demo_data.h"
@@ -45,7 +45,8 @@ class KitchenPagesTest : public WidgetTest {
     LocalStorage::setDataLogin(LoginResponse::fromJson(DemoData::loginAnswer(login)));
     now = DateTime::now();
     orders = DemoData::orderTimeAnswer(now);
-    server.setHandler(QStringLiteral("GET"), kOrderTime, [this](const FakeRequest&) { return FakeAnswer::json(orders); });
+    server.setHandler(QStringLiteral("GET"), kOrderTime,
+                      [this](const FakeRequest&) { return FakeAnswer::json(orders); });
     server.setAnswer(QStringLiteral("POST"), kUpdateStatus, FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
     server.setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-main"),
                      FakeAnswer::json(DemoData::printerMainAnswer()));
@@ -72,6 +73,16 @@ class KitchenPagesTest : public WidgetTest {
         << "the real-time channel never opened";
     settle();
     return page();
+  }
+
+  // Data sources of its own for one more shell, whose home clock stands at the time the served
+  // calls count back from: shells built seconds apart show the same ages.
+  ProviderContainer& shellContainer() {
+    HomeNotifier::Options options;
+    options.clock = [at = now] { return at; };
+    return newContainer({homeProvider.overrideWith([options](ProviderRef ref) {
+      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
+    })});
   }
 
   CookingPage* page() const { return shell ? qobject_cast<CookingPage*>(shell->body()) : nullptr; }

@@ -1,5 +1,6 @@
 // The kitchen page follows the window's size: after a resize it stands as if built at that size,
-// and so do its confirmation dialogs open on top.
+// and so do its confirmation dialogs open on top. Each shell has data sources of its own: what the
+// fresh one loads must not rebuild or measure again the one that was resized.
 
 #include "kitchen_fixture.h"
 #include "support/layout_check.h"
@@ -16,9 +17,8 @@ CookingPage* kitchenOf(TestFrame& f) {
 bool showsDishes(TestFrame& f) { return kitchenOf(f) && kitchenOf(f)->shows() == CookingPage::Shows::dishes; }
 
 TEST_F(KitchenPagesTest, TheKitchenPageFollowsTheWindowSize) {
-  makeFrame();
   expectFollowsWindowSize({
-      .build = [&](TestFrame& f) { f.navigator()->setRootPage(new HomePage(container())); },
+      .build = [&](TestFrame& f) { f.navigator()->setRootPage(new HomePage(shellContainer())); },
       .ready = showsDishes,
       .name = QStringLiteral("kitchen_resized"),
   });
@@ -27,7 +27,6 @@ TEST_F(KitchenPagesTest, TheKitchenPageFollowsTheWindowSize) {
 // The start dialog of every waiting dish, its list as tall as the window allows, and the finish
 // dialog of one chip, its list as tall as its lines.
 TEST_F(KitchenPagesTest, TheConfirmDialogsOpenOnTheKitchenPageFollowTheWindowSize) {
-  makeFrame();
   struct Case {
     QString name;
     std::function<QWidget*(CookingPage*)> press;
@@ -46,7 +45,7 @@ TEST_F(KitchenPagesTest, TheConfirmDialogsOpenOnTheKitchenPageFollowTheWindowSiz
     expectFollowsWindowSize({
         .build =
             [&](TestFrame& f) {
-              f.navigator()->setRootPage(new HomePage(container()));
+              f.navigator()->setRootPage(new HomePage(shellContainer()));
               ASSERT_TRUE(spinUntil([&] { return showsDishes(f); }, 5000)) << "the kitchen page never drew its dishes";
               settle();
               click(c.press(kitchenOf(f)));
@@ -55,6 +54,7 @@ TEST_F(KitchenPagesTest, TheConfirmDialogsOpenOnTheKitchenPageFollowTheWindowSiz
             [](TestFrame& f) { return qobject_cast<ConfirmCookingWidget*>(f.navigator()->topContent()) != nullptr; },
         .name = c.name,
     });
+    dropContainers();
   }
 }
 

@@ -84,13 +84,19 @@ class ShellTest : public WidgetTest {
   void makeShellFrame(const ShellSetup& setup = {}, std::optional<Json> loginData = std::nullopt,
                       bool storeLogin = true) {
     if (storeLogin) LocalStorage::setDataLogin(LoginResponse::fromJson(loginData.value_or(login(setup))));
+    makeFrame(shellOverrides(setup, orders));
+  }
+
+  // What a shell's container holds: the home holder with the setup's reconnect delay and the
+  // test's clock, and order data sets that answer from `loads`.
+  QList<ProviderOverride> shellOverrides(const ShellSetup& setup, std::shared_ptr<CountingOrders> loads) {
     HomeNotifier::Options options;
     options.reconnectDelay = setup.reconnectDelay;
     options.clock = [this] { return clock; };
-    makeFrame({homeProvider.overrideWith([options](ProviderRef ref) {
-                 return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-               }),
-               orderTimeRepositoryProvider.overrideWithValue(orders)});
+    return {homeProvider.overrideWith([options](ProviderRef ref) {
+              return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
+            }),
+            orderTimeRepositoryProvider.overrideWithValue(std::move(loads))};
   }
 
   HomeNotifier& holder() { return container().notifier(homeProvider); }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Checks that a screen follows the window's size: after a resize, every visible widget stands and
-// draws exactly where it would in the same screen built fresh at that size.
+// draws exactly where it would in the same screen built fresh at that size, and at another scale
+// its fonts, margins, spacing and fixed sizes are those of 1280 x 720 scaled.
 
 #include "support/widget_fixture.h"
 
@@ -28,7 +29,9 @@ struct ScaleCheck {
 };
 
 // Builds the screen at 1280 x 720 in a frame that follows its size, resizes it to each size in
-// turn, and after each compares it with the screen built fresh in a new frame of that size.
+// turn, and after each compares it with the screen built fresh in a new frame of that size; at a
+// size of another scale, also the sizes the scale sets in the fresh screen with those of the first
+// build at 1280 x 720.
 void expectFollowsWindowSize(const ScaleCheck& check);
 
 }  // namespace qzx::widget_test

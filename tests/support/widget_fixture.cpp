@@ -9,11 +9,11 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -146,15 +146,35 @@ void WidgetTest::SetUp() {
 void WidgetTest::TearDown() {
   frame_.reset();
   spinTurns(3);
+  containers_.clear();
   container_.reset();
   spinTurns(2);
 }
 
-void WidgetTest::makeFrame(QList<ProviderOverride> overrides) {
+namespace {
+
+// The overrides with the fixed network answers, unless they bring their own.
+QList<ProviderOverride> withNetwork(QList<ProviderOverride> overrides) {
   const bool ownNetwork = std::any_of(overrides.begin(), overrides.end(),
                                       [](const ProviderOverride& o) { return o.target == &networkInfoProvider; });
   if (!ownNetwork) overrides.append(fixedNetworkInfo(QStringLiteral("192.168.1.57"), QStringLiteral("Bep-Wifi")));
-  container_ = std::make_unique<ProviderContainer>(overrides);
+  return overrides;
+}
+
+}  // namespace
+
+ProviderContainer& WidgetTest::newContainer(QList<ProviderOverride> overrides) {
+  containers_.push_back(std::make_unique<ProviderContainer>(withNetwork(std::move(overrides))));
+  return *containers_.back();
+}
+
+void WidgetTest::dropContainers() {
+  containers_.clear();
+  spinTurns(2);
+}
+
+void WidgetTest::makeFrame(QList<ProviderOverride> overrides) {
+  container_ = std::make_unique<ProviderContainer>(withNetwork(std::move(overrides)));
   frame_ = std::make_unique<TestFrame>();
   shownNotices_.clear();
   QObject::connect(NoticeOverlay::of(frame_.get()), &NoticeOverlay::shown, frame_.get(),

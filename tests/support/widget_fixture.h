@@ -4,24 +4,25 @@
 // 1280 x 720 with the theme, a navigator and the notice layer, like the root application's.
 // Screens are driven with QTest; grabbed images go to <build>/screenshots.
 
-#include "features/providers/app_providers.h"
 #include "cores/providers/provider.h"
 #include "cores/storage/local_storage.h"
 #include "engine/channels.h"
 #include "features/navigation/navigator.h"
+#include "features/providers/app_providers.h"
 #include "models/record/json_value.h"
 #include "support/event_spin.h"
 
+#include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qcoro/qcorosignal.h>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qzx {
 
@@ -90,6 +91,11 @@ class WidgetTest : public ::testing::Test {
   // Makes the container (with these overrides) and the frame; call once per test, before use.
   void makeFrame(QList<ProviderOverride> overrides = {});
   ProviderContainer& container() { return *container_; }
+  // One more container, with these overrides and the network answers makeFrame gives: for a
+  // second screen that must not share the data sources of the first. Kept until dropContainers()
+  // or the end of the test.
+  ProviderContainer& newContainer(QList<ProviderOverride> overrides = {});
+  void dropContainers();
   TestFrame& frame() { return *frame_; }
   Navigator* navigator() { return frame_->navigator(); }
   QWidget* topRoute() { return navigator()->topContent(); }
@@ -104,6 +110,7 @@ class WidgetTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   std::unique_ptr<ProviderContainer> container_;
+  std::vector<std::unique_ptr<ProviderContainer>> containers_;
   std::unique_ptr<TestFrame> frame_;
   QStringList shownNotices_;
 };

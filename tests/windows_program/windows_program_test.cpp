@@ -9,6 +9,7 @@
 #include "configs/app_colors.h"
 #include "integration/demo_server.h"
 #include "support/deep_json.h"
+#include "support/demo_data.h"
 #include "support/escpos_decoder.h"
 #include "support/fake_printer.h"
 #include "utils/app_printer/diacritic_folder.h"
@@ -20,11 +21,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace qzx;
@@ -123,12 +127,12 @@ std::optional<QImage> waitForScreen(const QString& name, int timeoutMs, Seen see
   }
 }
 
-// The picture of the screen's area once it has stopped changing: two screenshots a second apart
+// The picture of the screen's area once it has stopped changing: two screenshots `apartMs` apart
 // agree (what the program was told has been drawn).
-std::optional<QImage> still(const QRect& area) {
+std::optional<QImage> still(const QRect& area, int apartMs = 1000) {
   std::optional<QImage> last;
   for (int tries = 0; tries < 30; ++tries) {
-    QTest::qWait(1000);
+    QTest::qWait(apartMs);
     const std::optional<QImage> screen = scenario->display.screenshot();
     if (!screen) continue;
     const QImage now = screen->copy(area);
@@ -298,6 +302,11 @@ class WindowsProgram : public ::testing::Test {
     s.program.setProcessEnvironment(environment);
     s.program.setWorkingDirectory(kProgramFolder);
     s.program.setProcessChannelMode(QProcess::MergedChannels);
+    return startProgram(s);
+  }
+
+  // The program started from its folder; an empty text when wine started.
+  static QString startProgram(Scenario& s) {
     // Through wine's start, which waits for the program and ends with its exit code: wine's own
     // process of the program may be ended by a signal once the program has exited, which hides
     // the code. "/b" keeps the program's console on ours.
@@ -528,6 +537,78 @@ std::optional<QPoint> fullScreenButton(const QImage& window) {
   return QPoint(bar->right() - bar->height() * 24 / 56, bar->center().y());
 }
 
+// The window shows ages in whole minutes (of an order call, a line, a cooked dish), counted by the
+// program's clock from the times of the demo's data. An age turns once a minute, at the second of
+// its time, and shows up to one step of the clock (5 seconds) and a draw later.
+constexpr qint64 kMinuteMs = 60'000;
+constexpr qint64 kAgeShowsWithinMs = 7'000;
+// What a full-screen round takes on a loaded machine, with room to spare.
+constexpr qint64 kRoundTakesMs = 25'000;
+
+// The seconds of a minute, in milliseconds, at which an age the window shows turns: those of the
+// times in the demo's order data, as the program loads them.
+std::optional<QList<qint64>> ageTurns() {
+  QNetworkAccessManager network;
+  QNetworkRequest request(
+      QUrl(scenario->demo->address +
+           QStringLiteral("/v1/order-time?status=[1, 2, 3, 4, 5, 6]&restaurant_id=%1").arg(DemoData::kRestaurantId)));
+  const std::string token = DemoData::loginAnswer()["token"].get<std::string>();
+  request.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(token));
+  std::unique_ptr<QNetworkReply> reply(network.get(request));
+  if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000) || reply->error() != QNetworkReply::NoError)
+    return std::nullopt;
+  QList<qint64> turns;
+  const std::function<void(const Json&)> collect = [&](const Json& value) {
+    if (value.is_array()) {
+      for (const Json& item : value) collect(item);
+    } else if (value.is_object()) {
+      for (const auto& [key, item] : value.items()) {
+        if ((key == "created_at" || key == "time") && item.is_string()) {
+          const qint64 ms =
+              DateTime::parse(QString::fromStdString(item.get<std::string>())).microsecondsSinceEpoch() / 1000;
+          const qint64 turn = (ms % kMinuteMs + kMinuteMs) % kMinuteMs;
+          if (!turns.contains(turn)) turns << turn;
+        } else {
+          collect(item);
+        }
+      }
+    }
+  };
+  collect(rec::parseJson(reply->readAll().toStdString()));
+  return turns;
+}
+
+// Milliseconds from `at` (the wall clock's, since the epoch) to the next turn of an age, at or
+// after it; a minute and more when none turns.
+qint64 untilNextTurn(const QList<qint64>& turns, qint64 at) {
+  qint64 least = 2 * kMinuteMs;
+  for (qint64 turn : turns) least = std::min(least, ((turn - at) % kMinuteMs + kMinuteMs) % kMinuteMs);
+  return least;
+}
+
+// Whether the window may show an age turned between a picture taken from `from` on and one taken
+// by `to`.
+bool ageMayTurn(const QList<qint64>& turns, qint64 from, qint64 to) {
+  return untilNextTurn(turns, from - kAgeShowsWithinMs) <= to - from + kAgeShowsWithinMs;
+}
+
+// Waits for the first moment from which no age turns for a round's time (nor shows one turned
+// just before). When the turns lie too close for that, for the moment with the most time ahead.
+void waitForQuietAges(const QList<qint64>& turns) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  qint64 best = now;
+  qint64 bestAhead = -1;
+  for (qint64 at = now; at < now + kMinuteMs; at += 250) {
+    const qint64 ahead = untilNextTurn(turns, at - kAgeShowsWithinMs) - kAgeShowsWithinMs;
+    if (ahead > bestAhead) {
+      best = at;
+      bestAhead = ahead;
+    }
+    if (ahead > kRoundTakesMs) break;
+  }
+  QTest::qWait(static_cast<int>(best - now));
+}
+
 TEST_F(WindowsProgram, LooksTheSameAfterFullScreenOnAndOff) {
   Scenario& s = *scenario;
   ASSERT_TRUE(s.frame);
@@ -536,10 +617,36 @@ TEST_F(WindowsProgram, LooksTheSameAfterFullScreenOnAndOff) {
   const auto frameBecomes = [&](const QRect& wanted) {
     return QTest::qWaitFor([&] { return s.display.windowFrame(kTitle) == wanted; }, 20000);
   };
-  // The minute of an elapsed time may turn during a round: then a later round is taken.
-  bool same = false;
-  for (int round = 0; round < 3 && !same; ++round) {
+  // The window after full screen on and off is compared with its one picture from before. Both
+  // must show the same ages: the round starts where no age turns for as long as it takes (the
+  // wall clock chooses that moment and tells afterwards whether one could have turned, and is
+  // never part of what is expected). A round that overran a turn all the same cannot be judged,
+  // and a picture of what it left may already show what full screen broke: the program starts
+  // again, as built, and the round is taken anew with a first picture of its own.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) {
+      // Closed as a user closes it, and started again on the stored login.
+      ASSERT_TRUE(s.display.key(QStringLiteral("alt+F4")));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return s.program.state() == QProcess::NotRunning; }, 20000))
+          << "the program still runs after its window was closed";
+      ASSERT_EQ(startProgram(s), QString());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return s.display.windowFrame(kTitle) == normal; }, 90000))
+          << "the program started again opened no window at its place";
+      ASSERT_TRUE(waitForScreen(QStringLiteral("home_again"), 60000, homeShellWithOrders))
+          << "no home shell with the order calls: see build/screenshots/windows_home_again.png";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return subscribers(s.demo->redisPort) == 1; }, 20000))
+          << "the program started again never subscribed to item-channel";
+      // What its start announces (dishes waiting for their kitchen) stays up to 4 seconds: the
+      // window has to stand still for longer than that.
+      ASSERT_TRUE(settled());
+      ASSERT_TRUE(still(normal, 5000)) << "the program started again never stood still";
+    }
     ASSERT_TRUE(settled());
+    const std::optional<QList<qint64>> turns = ageTurns();
+    ASSERT_TRUE(turns) << "the demo's order data could not be read";
+    waitForQuietAges(*turns);
+
+    const qint64 from = QDateTime::currentMSecsSinceEpoch();
     const std::optional<QImage> before = still(normal);
     ASSERT_TRUE(before) << "the window never stood still";
     save(*before, QStringLiteral("full_screen_before"));
@@ -560,10 +667,15 @@ TEST_F(WindowsProgram, LooksTheSameAfterFullScreenOnAndOff) {
     const std::optional<QImage> after = still(normal);
     ASSERT_TRUE(after);
     save(*after, QStringLiteral("full_screen_after"));
-    same = *after == *before;
+    const qint64 to = QDateTime::currentMSecsSinceEpoch();
+    if (*after == *before) return;
+    ASSERT_TRUE(ageMayTurn(*turns, from, to))
+        << "after full screen on and off the window differs from before: compare "
+           "build/screenshots/windows_full_screen_before.png and windows_full_screen_after.png";
+    std::printf("an age may have turned during the round of %lld ms: the program starts again\n",
+                static_cast<long long>(to - from));
   }
-  EXPECT_TRUE(same) << "after full screen on and off the window differs from before: compare "
-                       "build/screenshots/windows_full_screen_before.png and windows_full_screen_after.png";
+  FAIL() << "no round of full screen on and off ran between two turns of an age";
 }
 
 TEST_F(WindowsProgram, EndsWithCodeZeroWhenItsWindowIsClosed) {
