@@ -60,14 +60,7 @@ class OutsideInputTest : public HomeTest {
     return QStringLiteral("no error");
   }
 
-  // The store started again from a settings file of these values (each a text).
-  QString restartWith(const Json& values) {
-    QFile file(QDir(settingsFolder()).filePath(QStringLiteral("settings.json")));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::fromStdString(values.dump()));
-    file.close();
-    return restart();
-  }
+  // The store started again from a settings file of these bytes, or of these values.
   QString restartWithFile(const std::string& bytes) {
     QFile file(QDir(settingsFolder()).filePath(QStringLiteral("settings.json")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -75,6 +68,7 @@ class OutsideInputTest : public HomeTest {
     file.close();
     return restart();
   }
+  QString restartWith(const Json& values) { return restartWithFile(values.dump()); }
   // The store opened again; the problems it told of.
   QString restart() {
     QStringList problems;

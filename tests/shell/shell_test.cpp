@@ -390,7 +390,9 @@ TEST_F(ShellTest, TheRealtimeBadgeShowsTheChannelAndATapRetriesOnlyWhenNoReconne
     else if (c.attemptOnTap) saveScreenshot(shell->appBar(), QStringLiteral("shell_bar_disconnected"));
 
     click(badge);
-    if (c.attemptOnTap) EXPECT_TRUE(spinUntil([&] { return c.attempts() == 2; })) << "the tap made no attempt";
+    if (c.attemptOnTap) {
+      EXPECT_TRUE(spinUntil([&] { return c.attempts() == 2; })) << "the tap made no attempt";
+    }
     spinFor(100);
     EXPECT_EQ(c.attempts(), c.attemptOnTap ? 2 : 1);
     delete shell.data();

@@ -205,7 +205,9 @@ std::unique_ptr<TestFrame> frameOfSize(QSize size, bool followsSize) {
 // during it, which a screen that prints the time (a sample box's "HH:mm") shows as a difference.
 bool followsOnce(const ScaleCheck& check, bool lastTry) {
   auto ready = [&check](TestFrame& frame) {
-    return spinUntil([&] { return !check.ready || check.ready(frame); }, 10000);
+    // The bill previews come from the browser, which a loaded machine may keep busy for longer
+    // than other waits allow.
+    return spinUntil([&] { return !check.ready || check.ready(frame); }, 30000);
   };
   auto part = [&check](TestFrame& frame) { return check.part ? check.part(frame) : &frame; };
   const auto minute = [] { return QDateTime::currentSecsSinceEpoch() / 60; };
