@@ -25,9 +25,14 @@ class ProgramFolder {
     EXPECT_TRUE(probe_.isValid());
     layOutProgramFolder(QDir(dir_.path()), QStringLiteral(QZX_HOST_PROGRAM), QStringLiteral(QZX_APP_LIBRARY));
     EXPECT_TRUE(QFile::link(QStringLiteral(QZX_DATA_DIR "/assets"), dir_.filePath(QStringLiteral("data/assets"))));
+    // The loader splits LD_PRELOAD at blanks: the probe is preloaded from the temporary folder,
+    // whatever the path of the build.
+    EXPECT_TRUE(QFile::link(QStringLiteral(QZX_PROBE_LIBRARY), probeLibrary()));
+    EXPECT_FALSE(probeLibrary().contains(QLatin1Char(' '))) << "no blank in " << probeLibrary().toStdString();
   }
   QString programPath() const { return dir_.filePath(QStringLiteral("kestrow_qzx")); }
   QString applicationPath() const { return dir_.filePath(QStringLiteral("data/app.so")); }
+  QString probeLibrary() const { return dir_.filePath(QStringLiteral("libqzx_integration_probe.so")); }
 
   // Starts the program with this settings folder; with an account, the probe logs in with it.
   // With captureOutput its standard output and error are kept in the process for the test to read.
@@ -39,7 +44,7 @@ class ProgramFolder {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QZX_SETTINGS_DIR"), settingsFolder);
     environment.insert(QStringLiteral("QZX_PROBE_DIR"), probe_.path());
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QZX_PROBE_LIBRARY));
+    environment.insert(QStringLiteral("LD_PRELOAD"), probeLibrary());
     if (!account.isEmpty()) environment.insert(QStringLiteral("QZX_PROBE_LOGIN"), account);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(captureOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
