@@ -21,8 +21,19 @@ namespace {
 
 bool browserInstalled() { return !HtmlToImage::findBrowser().isEmpty(); }
 
-#define REQUIRE_BROWSER() \
-  if (!browserInstalled()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)"
+// A loaded machine (every test process starts a browser of its own) may take the browser past
+// the renderer's start limit, and the first print then fails as it would for a cashier, who
+// presses "Thử in lại". The checks start from a browser that is up, after at most three tries.
+void startBrowser() {
+  auto& renderer = HtmlToImage::instance();
+  for (int attempt = 0; attempt < 3 && renderer.browserProcessId() == 0; ++attempt)
+    QCoro::waitFor(renderer.render(QStringLiteral("<html><body>.</body></html>")));
+  ASSERT_NE(renderer.browserProcessId(), 0) << "the browser did not start in three tries";
+}
+
+#define REQUIRE_BROWSER()                                                                    \
+  if (!browserInstalled()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)"; \
+  ASSERT_NO_FATAL_FAILURE(startBrowser())
 
 QByteArray encode(const QImage& image, const char* format, std::optional<QImageIOHandler::Transformation> t = {}) {
   QBuffer buffer;
