@@ -19,6 +19,7 @@
 #include "support/escpos_decoder.h"
 #include "support/fake_pos_server.h"
 #include "support/fake_printer.h"
+#include "support/home_holder.h"
 #include "support/widget_fixture.h"
 
 #include <QCheckBox>
@@ -123,9 +124,7 @@ class DashboardPageTest : public WidgetTest {
     HomeNotifier::Options options;
     options.reconnectDelay = std::chrono::seconds(30);
     options.clock = [this] { return clock; };
-    return {homeProvider.overrideWith([options](ProviderRef ref) {
-      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-    })};
+    return {homeHolderWith(options)};
   }
 
   // Opens the shell and waits until the page shows the restaurant (its first watch of the

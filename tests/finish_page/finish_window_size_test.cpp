@@ -3,6 +3,7 @@
 
 #include "features/pages/finish/kitchen_waiting_dialogs.h"
 #include "finish_page_fixture.h"
+#include "support/home_holder.h"
 #include "support/layout_check.h"
 
 using namespace finish_page_test;
@@ -54,9 +55,7 @@ TEST_F(FinishPageTest, EachViewOfTheReturnPageFollowsTheWindowSize) {
   HomeNotifier::Options stopped;
   stopped.clock = [at = demoMadeAt] { return at; };
   const auto returnPageIn = [&](TestFrame& f, FinishViewType view) -> ProviderContainer& {
-    ProviderContainer& own = newContainer({homeProvider.overrideWith([stopped](ProviderRef ref) {
-      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), stopped);
-    })});
+    ProviderContainer& own = newContainer({homeHolderWith(stopped)});
     own.watch(homeProvider.select(&HomeState::currentTime), &f, [](const std::optional<DateTime>&) {});
     own.notifier(homeProvider).init();
     own.watch(finishProvider, &f, [](const FinishState&) {});

@@ -12,6 +12,7 @@
 #include "features/pages/home/home_notifier.h"
 #include "support/await_task.h"
 #include "support/demo_data.h"
+#include "support/home_holder.h"
 #include "support/fake_pos_server.h"
 #include "support/pos_server_test.h"
 #include "support/redis_fixture.h"
@@ -77,10 +78,7 @@ class HomeTest : public PosServerTest {
   // server) and an owner that watches the holder, as the home shell does.
   HomeNotifier& openShell(std::shared_ptr<OrderTimeRepository> orders = nullptr,
                           std::optional<HomeNotifier::Options> with = std::nullopt) {
-    const HomeNotifier::Options chosen = with ? *with : options();
-    QList<ProviderOverride> overrides = {homeProvider.overrideWith([chosen](ProviderRef ref) {
-      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), chosen);
-    })};
+    QList<ProviderOverride> overrides = {homeHolderWith(with ? *with : options())};
     if (orders) overrides << orderTimeRepositoryProvider.overrideWithValue(orders);
     container = std::make_unique<ProviderContainer>(overrides);
     shell = std::make_unique<QObject>();

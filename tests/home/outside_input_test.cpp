@@ -174,6 +174,12 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
     return QStringLiteral("reloads %1 times").arg(orderCalls->overviewLoads - 1);
   };
   const auto ignored = [&](const std::string& message) { return reloadsAfter(message, 0); };
+  // A settings value given as the text: how the store opened on it, and how the value then read.
+  const auto storedAs = [&](const char* key, std::function<void()> read) {
+    return [&, key, read](const std::string& text) {
+      return restartWith(Json{{key, text}}) + QStringLiteral("; ") + readError(read);
+    };
+  };
   QString lastBrowser;
 
   struct Input {
@@ -240,20 +246,14 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          EXPECT_EQ(LocalStorage::getApiUrl(), server->baseUrl());
        }},
       {"the stored login", replaced(login, "/data/name"), cutOff(login),
-       [&](const std::string& text) {
-         const QString opened = restartWith(Json{{"qzx.data_login", text}});
-         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getDataLogin(); });
-       },
+       storedAs("qzx.data_login", [] { LocalStorage::getDataLogin(); }),
        [&] {
          restoreStore();
          ASSERT_TRUE(LocalStorage::getDataLogin());
          EXPECT_EQ(LocalStorage::getPortRedis(), redis.port());
        }},
       {"the stored settings", replaced(settings, "/background_color"), cutOff(settings),
-       [&](const std::string& text) {
-         const QString opened = restartWith(Json{{"qzx.settings", text}});
-         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getAppSettings(); });
-       },
+       storedAs("qzx.settings", [] { LocalStorage::getAppSettings(); }),
        [&] {
          AppSettings changed;
          changed.boxSizeView = 360;
@@ -262,10 +262,7 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          restoreStore();
        }},
       {"the print-error list (a line's notes)", "[" + replaced(firstLine, "/notes") + "]", "[" + cutOff(firstLine),
-       [&](const std::string& text) {
-         const QString opened = restartWith(Json{{"qzx.items_print_error", text}});
-         return opened + QStringLiteral("; ") + readError([] { LocalStorage::getItemsPrintError(); });
-       },
+       storedAs("qzx.items_print_error", [] { LocalStorage::getItemsPrintError(); }),
        [&] {
          restartWith(Json{{"qzx.items_print_error", "[" + firstLine.dump() + "]"}});
          restoreStore();

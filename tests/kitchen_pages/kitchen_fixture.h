@@ -18,6 +18,7 @@
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
 #include "support/redis_fixture.h"
+#include "support/home_holder.h"
 #include "support/widget_fixture.h"
 
 #include <QTest>
@@ -80,9 +81,7 @@ class KitchenPagesTest : public WidgetTest {
   ProviderContainer& shellContainer() {
     HomeNotifier::Options options;
     options.clock = [at = now] { return at; };
-    return newContainer({homeProvider.overrideWith([options](ProviderRef ref) {
-      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-    })});
+    return newContainer({homeHolderWith(options)});
   }
 
   CookingPage* page() const { return shell ? qobject_cast<CookingPage*>(shell->body()) : nullptr; }

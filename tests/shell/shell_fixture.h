@@ -13,6 +13,7 @@
 #include "plugins/channels.h"
 #include "support/demo_data.h"
 #include "support/fake_pos_server.h"
+#include "support/home_holder.h"
 #include "support/widget_fixture.h"
 
 using namespace qzx;
@@ -93,10 +94,7 @@ class ShellTest : public WidgetTest {
     HomeNotifier::Options options;
     options.reconnectDelay = setup.reconnectDelay;
     options.clock = [this] { return clock; };
-    return {homeProvider.overrideWith([options](ProviderRef ref) {
-              return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-            }),
-            orderTimeRepositoryProvider.overrideWithValue(std::move(loads))};
+    return {homeHolderWith(options), orderTimeRepositoryProvider.overrideWithValue(std::move(loads))};
   }
 
   HomeNotifier& holder() { return container().notifier(homeProvider); }

@@ -164,19 +164,19 @@ QStringList scaleNotFollowed(const QList<Placed>& design, const QList<Placed>& s
   const auto anyScaledTo = [scale](int from, const QSet<int>& to) {
     return std::any_of(to.begin(), to.end(), [&](int t) { return scaledFrom(from, t, scale); });
   };
-  QList<int> fonts(before.fonts.begin(), before.fonts.end());
-  std::sort(fonts.begin(), fonts.end());
-  for (int font : fonts)
+  // In order, so that a failure reads the same each run.
+  const auto sorted = [](const QSet<int>& set) {
+    QList<int> out(set.begin(), set.end());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (int font : sorted(before.fonts))
     if (!anyScaledTo(font, after.fonts))
       out << QStringLiteral("the font of %1 px at 1280x720 stands at no scaled size").arg(font);
-  QList<int> newFonts(after.fonts.begin(), after.fonts.end());
-  std::sort(newFonts.begin(), newFonts.end());
-  for (int font : newFonts)
+  for (int font : sorted(after.fonts))
     if (!anyScaled(before.fonts, font))
       out << QStringLiteral("a font of %1 px is no font of 1280x720 scaled").arg(font);
-  QList<int> lengths(before.given.begin(), before.given.end());
-  std::sort(lengths.begin(), lengths.end());
-  for (int length : lengths)
+  for (int length : sorted(before.given))
     if (!anyScaledTo(length, after.lengths))
       out << QStringLiteral("the margin or spacing of %1 px at 1280x720 stands at no scaled length").arg(length);
   for (QSize size : before.fixed) {

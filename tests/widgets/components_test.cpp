@@ -15,6 +15,7 @@
 #include "features/widgets/icon_button.h"
 #include "plugins/channels.h"
 #include "support/demo_data.h"
+#include "support/home_holder.h"
 #include "support/widget_fixture.h"
 
 #include <QHBoxLayout>
@@ -164,12 +165,10 @@ class HomeClockTest : public ComponentTest {
   DateTime clock = kNow;
   QList<ProviderOverride> overrides() override {
     LocalStorage::setApiUrl(QStringLiteral("http://127.0.0.1:1/api"));
-    return {homeProvider.overrideWith([this](ProviderRef ref) {
-      HomeNotifier::Options options;
-      options.reconnectDelay = std::chrono::hours(1);
-      options.clock = [this] { return clock; };
-      return std::make_unique<HomeNotifier>(ref.read(printerRepositoryProvider), ref.container(), options);
-    })};
+    HomeNotifier::Options options;
+    options.reconnectDelay = std::chrono::hours(1);
+    options.clock = [this] { return clock; };
+    return {homeHolderWith(options)};
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "configs/app_config.h"
 #include "cores/storage/local_storage.h"
+#include "models/record/json_value.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -197,7 +198,7 @@ std::optional<std::string_view> HttpResponse::utf8Body() const {
   const auto contentType = header(QStringLiteral("content-type"));
   const auto name = contentType ? charsetParameter(*contentType) : std::nullopt;
   if (!name || charsetByName(*name) != Charset::Utf8) return std::nullopt;
-  return std::string_view(bodyBytes.constData(), static_cast<std::size_t>(bodyBytes.size()));
+  return rec::utf8View(bodyBytes);
 }
 
 HttpClientError::HttpClientError(QNetworkReply::NetworkError code, const QString& text)

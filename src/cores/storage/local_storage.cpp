@@ -152,8 +152,9 @@ void LocalStorage::initialize(const std::optional<QString>& folder) {
       if (!bytes.trimmed().isEmpty()) {
         Json parsed;
         try {
-          parsed = rec::parseJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+          parsed = rec::parseJson(rec::utf8View(bytes));
         } catch (const rec::FormatError&) {
+          // Left null: taken below as a file that is not an object.
         }
         if (parsed.is_object())
           fresh.values = std::move(parsed);

@@ -1,7 +1,5 @@
 #include "models/record/json_value.h"
 
-#include <QByteArray>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -286,8 +284,7 @@ Json parseJson(std::string_view utf8) {
 }
 
 Json parseJson(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return parseJson(utf8View(text.toUtf8()));
 }
 
 QString dumpJson(const Json& value) {

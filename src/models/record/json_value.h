@@ -5,6 +5,7 @@
 
 #include "models/record/json.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -40,6 +41,10 @@ Json parseJson(const QString& text);
 QString dumpJson(const Json& value);
 
 inline std::string toStd(const QString& s) { return s.toStdString(); }
+// The bytes as text for the readers, without a copy.
+inline std::string_view utf8View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 // A value of the wrong JSON type, a missing required key, or a nested failure.

@@ -555,8 +555,7 @@ R fromJsonText(std::string_view utf8) {
 }
 template <IsRecord R>
 R fromJsonText(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return fromJsonText<R>(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return fromJsonText<R>(utf8View(text.toUtf8()));
 }
 
 // Reads a JSON array of objects.
