@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 using namespace qzx;
 
 namespace {
@@ -158,6 +162,49 @@ TEST_F(LocalStorageTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"settings.json.unreadable-*"}, QDir::Files).size(), 2);
 }
+
+#if defined(Q_OS_UNIX)
+// The mode bits of a file or folder, as `ls -l` shows them in octal.
+unsigned modeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
+  return st.st_mode & 07777;
+}
+
+// The store holds the login token: nobody but its user reads it, whatever mode an older version
+// or the user's umask left on the file.
+TEST_F(LocalStorageTest, OnlyItsUserMayReadTheStoreAndWhatIsKeptAsideOfIt) {
+  const mode_t umaskBefore = ::umask(022);
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  const QString folder = dir.path() + QStringLiteral("/Kestrow.,JSC/Kestrow QZX");
+  LocalStorage::initialize(folder);
+  LocalStorage::setToken("tok");
+  EXPECT_EQ(modeOf(LocalStorage::filePath()), 0600u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_EQ(modeOf(dir.path() + QStringLiteral("/Kestrow.,JSC")), 0700u);
+  EXPECT_EQ(modeOf(dir.path()), 0755u);  // a folder that stood already is the user's to set
+
+  // A file left readable by everyone: tightened at the next write, before the token is in it.
+  ASSERT_EQ(::chmod(QFile::encodeName(LocalStorage::filePath()).constData(), 0644), 0);
+  LocalStorage::initialize(folder);
+  EXPECT_EQ(modeOf(LocalStorage::filePath()), 0644u);  // reading writes nothing
+  LocalStorage::setToken("tok-2");
+  EXPECT_EQ(modeOf(LocalStorage::filePath()), 0600u);
+
+  // An unreadable file, moved aside, holds what the store held.
+  {
+    QFile f(LocalStorage::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{\"qzx.token\": \"tok-2\", \"qzx.da");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(LocalStorage::filePath()).constData(), 0644), 0);
+  LocalStorage::initialize(folder);
+  const QStringList aside = QDir(folder).entryList({"settings.json.unreadable-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(modeOf(QDir(folder).filePath(aside.first())), 0600u);
+  ::umask(umaskBefore);
+}
+#endif
 
 TEST_F(LocalStorageTest, StoredValuesThatDoNotParseMakeTheReaderFail) {
   {

@@ -63,10 +63,41 @@ QString asideName(const QString& path) {
   return aside;
 }
 
+// The store holds the login token: on a system of file modes only its user may read it. Folders
+// the store creates are the user's alone; one that already stands (given by the user) is left.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool makeFolder(const QString& path) {
+#if defined(Q_OS_UNIX)
+  QStringList missing;  // from the deepest up
+  for (QString at = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo(at).isDir();) {
+    missing << at;
+    const QString parent = QFileInfo(at).path();
+    if (parent == at) return false;
+    at = parent;
+  }
+  for (auto it = missing.crbegin(); it != missing.crend(); ++it)
+    if (!QDir().mkdir(*it, kOwnerOnly | QFileDevice::ExeOwner) && !QFileInfo(*it).isDir()) return false;
+  return true;
+#else
+  return QDir().mkpath(path);
+#endif
+}
+
+void keepPrivate(QFileDevice& file) {
+#if defined(Q_OS_UNIX)
+  file.setPermissions(kOwnerOnly);
+#else
+  Q_UNUSED(file);
+#endif
+}
+
 // Moves the unreadable file aside; its name there, or none when it cannot be moved.
 std::optional<QString> moveAside(const QString& path) {
   const QString aside = asideName(path);
   if (!QFile::rename(path, aside)) return std::nullopt;
+  QFile moved(aside);
+  keepPrivate(moved);
   return aside;
 }
 
@@ -104,15 +135,18 @@ void save() {
       failure = QStringLiteral("the unreadable settings file cannot be moved aside");
   }
   if (failure.isEmpty()) {
-    QDir().mkpath(QFileInfo(st.path).absolutePath());
+    makeFolder(QFileInfo(st.path).absolutePath());
     QSaveFile file(st.path);
     const std::string text = st.values.dump(2);
     if (!file.open(QIODevice::WriteOnly)) {
       failure = file.errorString();
-    } else if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-               !file.commit()) {
-      failure = file.errorString();
-      file.cancelWriting();
+    } else {
+      keepPrivate(file);  // before the first byte: QSaveFile gives a new file the old one's mode
+      if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+          !file.commit()) {
+        failure = file.errorString();
+        file.cancelWriting();
+      }
     }
   }
   st.saved = failure.isEmpty();
@@ -136,7 +170,7 @@ void writePrintErrorList(const QList<LineItemModel>& lines) {
 void LocalStorage::initialize(const std::optional<QString>& folder) {
   QString dir = folder.value_or(qEnvironmentVariable("QZX_SETTINGS_DIR"));
   if (dir.isEmpty()) dir = defaultSettingsFolder();
-  if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create the settings folder " + dir.toStdString());
+  if (!makeFolder(dir)) throw std::runtime_error("cannot create the settings folder " + dir.toStdString());
   StorageNotices::instance().reset();
 
   Store fresh;
