@@ -1,6 +1,9 @@
-// Every way JSON text reaches the program from outside, given a value nested 100,000 deep: each
-// takes it as it takes its ordinary malformed form (a cut-off answer, a message that is not
-// JSON), the program goes on, and the next good input does its work.
+// Every way JSON text reaches the program from outside, given a value nested one level past the
+// readers' limit and one nested 100,000 deep: each takes it as it takes its ordinary malformed
+// form (a cut-off answer, a message that is not JSON), the program goes on, and the next good
+// input does its work. Each input holds the value where a reader without the limit would take
+// it and do something else (a type error instead of a format error, a reload, a file read, a
+// part kept), so every row sees the limit at work, not only the absence of a crash.
 
 #include "home_fixture.h"
 
@@ -144,9 +147,9 @@ class OutsideInputTest : public HomeTest {
 };
 
 TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInputWorks) {
-  const std::string deep = deep_json::arrays(100000);
-  const auto replaced = [&](const Json& good, const char* at) {
-    return deep_json::replacing(good, Json::json_pointer(at), deep);
+  // The input with `value` in place of its member at `at`.
+  const auto replaced = [](const Json& good, const char* at) {
+    return [good, at](const std::string& value) { return deep_json::replacing(good, Json::json_pointer(at), value); };
   };
   const auto serve = [this](const char* method, const char* path, const std::string& body) {
     server->setAnswer(
@@ -164,27 +167,31 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
   auto orderCalls = std::make_shared<CountingOrderTimeRepository>();
   openShell(orderCalls);
   ASSERT_TRUE(waitForChannel(kConnected));
-  // Messages arrive in order: once the plain notice after the message has been handled, so has
-  // the message. It is expected to reload the overview `reloads` times.
+  // Messages arrive in order, and the plain notice after the message reloads the overview once
+  // more. A reload the message asked for may still be on its way when the notice comes, and the
+  // notice's then follows it: the count is read once a window after the first has passed. The
+  // message is expected to reload the overview `reloads` times.
   const auto reloadsAfter = [&](const std::string& message, int reloads) {
     orderCalls->overviewLoads = 0;
     EXPECT_EQ(redis.publish(kItemChannel, QByteArray::fromStdString(message)), 1);
     EXPECT_EQ(redis.publish(kItemChannel, notice("new_order")), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return orderCalls->overviewLoads == reloads + 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orderCalls->overviewLoads >= reloads + 1; }, 10000));
+    QTest::qWait(500);
     return QStringLiteral("reloads %1 times").arg(orderCalls->overviewLoads - 1);
   };
   const auto ignored = [&](const std::string& message) { return reloadsAfter(message, 0); };
   // A settings value given as the text: how the store opened on it, and how the value then read.
   const auto storedAs = [&](const char* key, std::function<void()> read) {
     return [&, key, read](const std::string& text) {
-      return restartWith(Json{{key, text}}) + QStringLiteral("; ") + readError(read);
+      const QString opened = restartWith(Json{{key, text}});  // before the read: `+` orders neither side
+      return opened + QStringLiteral("; ") + readError(read);
     };
   };
   QString lastBrowser;
 
   struct Input {
     const char* what;
-    std::string deep;                                 // a value of the input nested 100,000 deep
+    std::function<std::string(const std::string&)> holding;  // the input holding a deep value
     std::string malformed;                            // the control: the input cut off, or no JSON
     std::function<QString(const std::string&)> take;  // what the program makes of it
     std::function<void()> next;                       // a good input afterwards does its work
@@ -236,7 +243,8 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
       {"a channel message's data", replaced(Json{{"data", {{"data", "cancel"}}}}, "/data/data"),
        "{\"data\":{\"data\":\"cancel\"", ignored,
        [&] { EXPECT_EQ(reloadsAfter(notice("cancel").toStdString(), 1), "reloads 1 times"); }},
-      {"a channel message, all of it", deep, "cancel finish {", ignored,
+      {"a channel message (a value beside its data)",
+       replaced(Json{{"data", {{"data", "finish"}}}, {"sent_by", "pos"}}, "/sent_by"), "cancel finish {", ignored,
        [&] { EXPECT_EQ(reloadsAfter(notice("finish").toStdString(), 1), "reloads 1 times"); }},
       {"the settings file", replaced(Json{{"qzx.api_url_config", "http://10.0.0.5"}}, "/qzx.api_url_config"),
        R"({"qzx.api_url_config": "http://10.0)", [&](const std::string& file) { return restartWithFile(file); },
@@ -261,7 +269,7 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          EXPECT_EQ(LocalStorage::getAppSettings(), changed);
          restoreStore();
        }},
-      {"the print-error list (a line's notes)", "[" + replaced(firstLine, "/notes") + "]", "[" + cutOff(firstLine),
+      {"the print-error list (a line's notes)", replaced(Json::array({firstLine}), "/0/notes"), "[" + cutOff(firstLine),
        storedAs("qzx.items_print_error", [] { LocalStorage::getItemsPrintError(); }),
        [&] {
          restartWith(Json{{"qzx.items_print_error", "[" + firstLine.dump() + "]"}});
@@ -269,7 +277,8 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          EXPECT_EQ(LocalStorage::getItemsPrintError(), QList<LineItemModel>{LineItemModel::fromJson(firstLine)});
        }},
       // The answer to the browser's first command, its result nested too deep, before its good one.
-      {"a browser message", "{\"id\":@id@,\"result\":" + deep + "}", R"({"id": @id@, "resu)",
+      {"a browser message", [](const std::string& value) { return "{\"id\":@id@,\"result\":" + value + "}"; },
+       R"({"id": @id@, "resu)",
        [&](const std::string& message) { return lastBrowser = browserGets(message); },
        // The answer after the message was taken: the program went on to open a page.
        [&] {
@@ -277,7 +286,8 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
              << lastBrowser.toStdString();
        }},
       // A part's id is kept whatever its form.
-      {"a product's combo contents", "[{\"id\":" + deep + ",\"name\":\"Nem\"}]", "[{\"id\":1,\"name\":",
+      {"a product's combo contents", [](const std::string& value) { return "[{\"id\":" + value + ",\"name\":\"Nem\"}]"; },
+       "[{\"id\":1,\"name\":",
        [](const std::string& text) {
          ProductModel combo;
          combo.description = text;
@@ -293,13 +303,20 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          EXPECT_EQ(parts->at(0).quantity, 2);
        }},
   };
-  for (const Input& input : inputs) {
-    SCOPED_TRACE(input.what);
-    ASSERT_GE(deep_json::depthOf(input.deep), 100000);
-    const std::string control = input.take(input.malformed).toStdString();
-    EXPECT_EQ(input.take(input.deep).toStdString(), control);
-    EXPECT_FALSE(control.empty());
-    input.next();
+  const std::pair<const char*, std::string> values[] = {
+      {"one level past the limit", deep_json::arrays(rec::kJsonDepthLimit + 1)},
+      {"100,000 deep", deep_json::arrays(100000)},
+  };
+  for (const auto& [how, value] : values) {
+    for (const Input& input : inputs) {
+      SCOPED_TRACE(std::string(input.what) + ", " + how);
+      const std::string text = input.holding(value);
+      ASSERT_GT(deep_json::depthOf(text), rec::kJsonDepthLimit);
+      const std::string control = input.take(input.malformed).toStdString();
+      EXPECT_EQ(input.take(text).toStdString(), control);
+      EXPECT_FALSE(control.empty());
+      input.next();
+    }
   }
 }
 

@@ -432,6 +432,44 @@ TEST_F(RealtimeTest, GarbledStreamIsAStreamError) {
       << "the connection is closed before the next attempt";
 }
 
+// A reply of `arrays` arrays, one inside the other, around an integer.
+QByteArray nestedReply(int arrays) {
+  QByteArray out;
+  for (int i = 0; i < arrays; ++i) out += "*1\r\n";
+  return out + ":1\r\n";
+}
+
+QByteArray messageReply(const QByteArray& payload) {
+  return "*3\r\n$7\r\nmessage\r\n$12\r\nitem-channel\r\n$" + QByteArray::number(payload.size()) + "\r\n" +
+         payload + "\r\n";
+}
+
+TEST_F(RealtimeTest, AReplyNestedPastFourLevelsIsAStreamError) {
+  redis.stop();
+  QTcpServer fake;
+  ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.hasPendingConnections(); }, 5000));
+  QTcpSocket* peer = fake.nextPendingConnection();
+  peer->write("*3\r\n$9\r\nsubscribe\r\n$12\r\nitem-channel\r\n:1\r\n");
+  ASSERT_TRUE(waitForChannel(kConnected));
+
+  // Four levels (three arrays around a number) are no message, and the stream reads on past them.
+  orders->overviewLoads = 0;
+  peer->write(nestedReply(3) + messageReply(notice("new_order")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orders->overviewLoads == 1; }, 5000));
+  EXPECT_TRUE(lostRecords().isEmpty());
+
+  // Five levels are more than the reader holds, though the library would build them.
+  peer->write(nestedReply(4) + messageReply(notice("new_order")));
+  ASSERT_TRUE(waitForChannel(kWaiting));
+  const QStringList lost = lostRecords();
+  ASSERT_EQ(lost.size(), 1);
+  EXPECT_TRUE(lost[0].endsWith(QLatin1String("reply nested deeper than 4 levels"))) << lost[0].toStdString();
+  EXPECT_EQ(orders->overviewLoads, 1) << "nothing after the refused reply is read";
+}
+
 // ---- A channel gone silent -----------------------------------------------------------------
 
 // A listening socket whose accept queue is full (backlog 0 and one connection waiting in it):

@@ -58,6 +58,12 @@ TEST(JsonDepth, BothReadersTakeTextAtTheLimitAndRefuseOneLevelMore) {
       {"arrays one deeper", deep_json::arrays(kLimit + 1), false},
       {"objects at the limit", deep_json::objects(kLimit), true},
       {"objects one deeper", deep_json::objects(kLimit + 1), false},
+      // An empty array or object is a level like any other.
+      {"arrays at the limit, the innermost empty", deep_json::arrays(kLimit - 1, "[]"), true},
+      {"objects at the limit, the innermost empty", deep_json::objects(kLimit - 1, "{}"), true},
+      {"arrays around an empty one, one deeper", deep_json::arrays(kLimit, "[]"), false},
+      {"objects around an empty one, one deeper", deep_json::objects(kLimit, "{}"), false},
+      {"an empty array one deeper beside a shallow value", deep_json::arrays(kLimit, "[],1"), false},
       {"mixed, one deeper", deep_json::objects(kLimit / 2, deep_json::arrays(kLimit / 2 + 1)), false},
       {"a hundred thousand deep", deep_json::arrays(100000), false},
       {"brackets inside a text do not count", deep_json::arrays(kLimit, "\"" + brackets + "\\\"" + brackets + "\""),

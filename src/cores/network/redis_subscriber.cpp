@@ -24,16 +24,29 @@ namespace {
 
 // A reply as the reader builds it, with our own objects: hiredis' own (redisReply) live in the
 // part of the library with its network code, which the Windows build leaves out. A scalar keeps
-// its text (an integer as digits), an array its elements; the root owns the whole tree.
+// its text (an integer as digits), an array its elements; the root owns the whole tree, and frees
+// it recursively.
 struct Reply {
   int type = REDIS_REPLY_NIL;
   QByteArray text;
   std::vector<std::unique_ptr<Reply>> elements;
+  int level = 1;  // the root's
 };
 
+// What a subscriber is sent nests two levels (a message and its texts). The reader's own bound
+// differs between hiredis versions, so the tree is bounded here: a reply past this is a protocol
+// error, which the reader is told by a missing object.
+constexpr int kReplyLevels = 4;
+
 void* newReply(const redisReadTask* task, int type, QByteArray text = {}) {
-  auto* reply = new Reply{type, std::move(text), {}};
-  if (task->parent) static_cast<Reply*>(task->parent->obj)->elements.emplace_back(reply);
+  auto* parent = task->parent ? static_cast<Reply*>(task->parent->obj) : nullptr;
+  const int level = parent ? parent->level + 1 : 1;
+  if (level > kReplyLevels) {
+    if (task->privdata) *static_cast<bool*>(task->privdata) = true;
+    return nullptr;
+  }
+  auto* reply = new Reply{type, std::move(text), {}, level};
+  if (parent) parent->elements.emplace_back(reply);
   return reply;
 }
 
@@ -122,6 +135,8 @@ void RedisSubscriber::open(const QString& host, qint64 port, const QByteArray& c
   }
   attemptTimer_.start(limits_.attempt);
   reader_ = redisReaderCreateWithFunctions(&kReplyFunctions);
+  replyTooDeep_ = false;
+  if (reader_) reader_->privdata = &replyTooDeep_;  // the library's own setter casts to int
   socket_ = new QTcpSocket(this);
   connect(socket_, &QTcpSocket::connected, this, &RedisSubscriber::onConnected);
   connect(socket_, &QTcpSocket::readyRead, this, &RedisSubscriber::onReadyRead);
@@ -164,7 +179,10 @@ void RedisSubscriber::onReadyRead() {
   while (self && reader_ && (phase_ == Phase::subscribing || phase_ == Phase::subscribed)) {
     void* raw = nullptr;
     if (redisReaderGetReply(reader_, &raw) != REDIS_OK) {
-      finish(QStringLiteral("Protocol error: ") + QString::fromUtf8(reader_->errstr), false);
+      finish(QStringLiteral("Protocol error: ") +
+                 (replyTooDeep_ ? QStringLiteral("reply nested deeper than %1 levels").arg(kReplyLevels)
+                                : QString::fromUtf8(reader_->errstr)),
+             false);
       return;
     }
     if (!raw) return;  // wait for more bytes

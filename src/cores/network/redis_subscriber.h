@@ -88,6 +88,7 @@ class RedisSubscriber : public QObject {
   QByteArray channel_;
   QTcpSocket* socket_ = nullptr;
   redisReader* reader_ = nullptr;
+  bool replyTooDeep_ = false;  // the reader's last error was a reply nested past our bound
   QTimer attemptTimer_;
   QTimer pingTimer_;
   QTimer answerTimer_;

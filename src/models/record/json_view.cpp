@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <utility>
@@ -95,6 +96,7 @@ class TextPool {
 
 struct JsonText::Parser {
   simdjson::dom::parser parser;
+  std::unique_ptr<simdjson::dom::parser> atTheLimit;  // made for the first text that needs it
   simdjson::dom::document document;
   std::vector<char> padded;  // the text with the zeroed tail the parser reads past its end
   TextPool texts;
@@ -108,13 +110,44 @@ thread_local std::unique_ptr<JsonText::Parser> spareParser;
 // The parse whose texts are being read on this thread.
 thread_local JsonText::Parser* currentParser = nullptr;
 
-// A parser that refuses text nested deeper than the document reader's limit: it counts the root
-// as a level of its own, and keeps its depth when it grows for a larger text.
+// simdjson counts the root as a level of its own and does not count an empty array or object at
+// all. Given the document reader's limit as its own, it takes every text that reader takes except
+// those whose non-empty arrays and objects reach the limit itself (a line of 128 levels around a
+// number); a parser allowed one level more then takes those, once the whole nesting, empty
+// containers counted, is known to stay within the limit. Both keep their depth when they grow.
+void allocate(simdjson::dom::parser& parser, std::size_t maxDepth) {
+  if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, maxDepth) != simdjson::SUCCESS)
+    throw std::bad_alloc();
+}
+
 std::unique_ptr<JsonText::Parser> newParser() {
   auto parser = std::make_unique<JsonText::Parser>();
-  if (parser->parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kJsonDepthLimit + 1) != simdjson::SUCCESS)
-    throw std::bad_alloc();
+  allocate(parser->parser, kJsonDepthLimit);
   return parser;
+}
+
+// The deepest nesting of arrays and objects in the text, empty ones counted; read only for the
+// rare text the first parser finds too deep, whose syntax the second parser then checks.
+int nestingOf(std::string_view utf8) {
+  int depth = 0;
+  int most = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      most = std::max(most, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return most;
 }
 
 }  // namespace
@@ -128,7 +161,15 @@ std::optional<JsonText> JsonText::parse(std::string_view utf8) {
   std::memcpy(parser->padded.data(), utf8.data(), utf8.size());
   std::memset(parser->padded.data() + utf8.size(), 0, simdjson::SIMDJSON_PADDING);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(parser->padded.data());
-  if (parser->parser.parse_into_document(parser->document, bytes, utf8.size(), false).error() != simdjson::SUCCESS) {
+  simdjson::error_code error = parser->parser.parse_into_document(parser->document, bytes, utf8.size(), false).error();
+  if (error == simdjson::DEPTH_ERROR && nestingOf(utf8) <= kJsonDepthLimit) {
+    if (!parser->atTheLimit) {
+      parser->atTheLimit = std::make_unique<simdjson::dom::parser>();
+      allocate(*parser->atTheLimit, kJsonDepthLimit + 1);
+    }
+    error = parser->atTheLimit->parse_into_document(parser->document, bytes, utf8.size(), false).error();
+  }
+  if (error != simdjson::SUCCESS) {
     spareParser = std::move(parser);
     return std::nullopt;
   }
