@@ -3,6 +3,7 @@
 // Order calls, their tables and their lines. The three refer to one another, so they live together.
 
 #include "models/printer_model.h"
+#include "models/quantity.h"
 #include "models/record/record.h"
 
 namespace qzx {
@@ -63,8 +64,8 @@ struct LineItemModel {
   std::optional<TableModel> table;
   std::optional<qint64> orderTimeId;
 
-  // The quantity the pages show and the return page counts (not clamped).
-  qint64 quantityFinal() const { return quantity - quantityCancel; }
+  // The quantity the pages show and the return page counts (not clamped at zero).
+  qint64 quantityFinal() const { return qzx::quantity::subtract(quantity, quantityCancel); }
 
   QZX_RECORD(LineItemModel,
              QZX_REQUIRED("id", id),

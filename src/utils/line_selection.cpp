@@ -116,7 +116,8 @@ qint64 LineSelection::takenOf(qint64 itemId) const {
     for (const Slot& s : slots_)
       if (s.held) (*takenByItem_)[s.line->itemId] += s.line->quantityFinal();
   }
-  return takenByItem_->value(itemId);
+  const __int128 taken = takenByItem_->value(itemId);
+  return static_cast<qint64>(std::clamp<__int128>(taken, quantity::kLeast, quantity::kMost));
 }
 
 qsizetype LineSelection::firstEqual(const LineItemModel& line, std::size_t hash) const {

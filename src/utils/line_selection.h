@@ -40,7 +40,8 @@ class LineSelection {
   bool containsId(qint64 id) const;
   // Removes every held line whose parent is `parentId`.
   void removeChildrenOf(qint64 parentId);
-  // The remaining quantities (quantity less cancelled) of the held lines of a dish, summed.
+  // The remaining quantities (quantity less cancelled) of the held lines of a dish, summed, and
+  // held at the ends of the quantities' range.
   qint64 takenOf(qint64 itemId) const;
 
   // Whether a line was appended or removed since the start.
@@ -72,7 +73,8 @@ class LineSelection {
   QHash<qint64, std::vector<qsizetype>> slotsByParent_;
   // Counted at the first question and kept up from then on: most operations never ask.
   mutable std::optional<QHash<qint64, qsizetype>> countById_;
-  mutable std::optional<QHash<qint64, qint64>> takenByItem_;
+  // Summed wider than a quantity, so that taking a line out again undoes its adding exactly.
+  mutable std::optional<QHash<qint64, __int128>> takenByItem_;
 };
 
 }  // namespace qzx

@@ -63,7 +63,7 @@ std::vector<std::size_t> attachCancelRequests(const std::vector<LineItemModel*>&
     const qint64 remaining = line.quantityFinal();
     for (const std::size_t j : *candidates) {
       LineItemModel& candidate = *pool[j];
-      if (remaining + candidate.quantity < 0 || (before && candidate == *before)) continue;
+      if (quantity::add(remaining, candidate.quantity) < 0 || (before && candidate == *before)) continue;
       LineItemModel matched = candidate;
       // A request carries no requests of its own: nothing reads them, and a cancel line that has
       // gathered some and is attached in turn would nest all the earlier ones, a level deeper and
@@ -242,7 +242,7 @@ DataViewByDish OrderTimeUtil::getDataViewByDish(DataByDishKey key, const QList<O
       merged.append(std::move(first));
     } else {
       LineItemModel& dish = merged[*found];
-      dish.quantityJoin = dish.quantityJoin.value_or(0) + line.quantityFinal();
+      dish.quantityJoin = quantity::add(dish.quantityJoin.value_or(0), line.quantityFinal());
       sources[*found].append(std::move(source));
     }
   };

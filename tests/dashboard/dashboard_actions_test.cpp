@@ -2,6 +2,7 @@
 #include "utils/order_time_util.h"
 
 #include <functional>
+#include <limits>
 
 using namespace qzx;
 
@@ -427,12 +428,18 @@ TEST_F(DashboardTest, TheCancelTicketPrintsTheQuantityBeingCancelled) {
   };
   const LineItemModel flan = dishOf(call(data, 1512), 401);
   ASSERT_EQ(flan.requestCancel.size(), 2);
+  // Requests whose quantities, as sent, add up past the least count: the ticket says the largest.
+  LineItemModel flanPastTheRange = flan;
+  flanPastTheRange.requestCancel[0].quantity = std::numeric_limits<qint64>::min();
+  flanPastTheRange.requestCancel[1].quantity = -5;
   const Case cases[] = {
       {"a line with two requests", flan, kitchens.cold, "Ban: VIP 1", "Banh flan | 3 | coc"},
       {"the shrimp's request, which matched no line (it is cooking)", dishOf(call(data, 1513), 112), kitchens.hot,
        "Ban: VIP 1", "Tom rang muoi | 1 | dia"},
       {"the beer's request for more than is left", dishOf(call(data, 1506), 307), kitchens.bar,
        "Ban: 3", "Bia Ha Noi | 5 | chai"},
+      {"requests past the least count", flanPastTheRange, kitchens.cold, "Ban: VIP 1",
+       "Banh flan | 9223372036854775807 | coc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,6 +31,32 @@ TEST(DateTime, RefusesOtherTexts) {
     EXPECT_THROW(DateTime::parse(QString::fromLatin1(text)), rec::FormatError) << text;
 }
 
+TEST(DateTime, ReadsTheYearsItsCountHoldsAndRefusesTheRest) {
+  // Six-digit years are ISO-8601; the microsecond count holds about 292,000 years either side of
+  // 1970, of which a date read may use half (so that any two subtract).
+  const auto yearOf = [](const char* text) -> std::string {
+    try {
+      return std::to_string(DateTime::parse(QString::fromLatin1(text)).toUtc().toQDateTime().date().year());
+    } catch (const rec::FormatError& e) {
+      return e.what();
+    }
+  };
+  const std::string refused = "FormatException: Invalid date format";
+  // The last instant, 2^62 microseconds after 1970, and the one after it.
+  EXPECT_EQ(yearOf("+148108-07-06T14:00:27.387904Z"), "148108");
+  EXPECT_EQ(yearOf("+148108-07-06T14:00:27.387905Z"), refused);
+  EXPECT_EQ(yearOf("+148108-07-06T15:00:27.387904+01:00"), "148108");  // the instant counts, not the wall time
+  EXPECT_EQ(yearOf("+148108-07-06T13:00:27.387905-01:00"), refused);
+  EXPECT_EQ(yearOf("-144167-01-01T00:00:00Z"), "-144167");  // Qt's years: -1 is the year before 1
+  EXPECT_EQ(yearOf("-144170-01-01T00:00:00Z"), refused);
+  for (const char* text : {"+999999-01-01T00:00:00Z", "-999999-12-31T23:59:59Z", "+999999-01-01 00:00:00",
+                           "+300000-01-01T00:00:00Z", "-300000-01-01T00:00:00+14:00", "+999999-12-31T23:59:59-23:59"})
+    EXPECT_EQ(yearOf(text), refused) << text;
+  // Whatever is read stays in range: the age of an order from the most distant date is a count.
+  const DateTime far = DateTime::parse(QStringLiteral("-144167-01-01T00:00:00Z"));
+  EXPECT_GT(DateTime::fromUtc(2024, 12, 6).microsecondsSinceEpoch() - far.microsecondsSinceEpoch(), 0);
+}
+
 TEST(DateTime, TheServersUsualFormReadsAsItsCompactSpelling) {
   // "2024-12-06 08:05:00" and its kin are read without the general pattern; each must mean what
   // the same date spelt without hyphens and colons (which only the pattern reads) means, errors

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qzx;
 
 using namespace shaping;
 
 namespace {
+
+constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
 
 // A status-1 line in one call and a cancel line of the same dish and table in a later call.
 struct MatchCase {
@@ -31,6 +36,12 @@ TEST(CompressDataAPI, AttachesACancelLineOnlyWhenTheRemainingQuantityStaysAtZero
       {"already cancelled part counts, sum -1", 3, 1, -3, false},
       {"sign as sent: a positive quantity adds", 1, 0, 2, true},
       {"over-cancelled line with a positive request, sum 0", 1, 3, 2, true},
+      // Quantities as the server may send them, at the ends of the 64-bit range: judged as the
+      // sum they stand for, which stops at the ends instead of wrapping round.
+      {"the least count, asked one less", kLeast, 0, -1, false},
+      {"the least count left over, asked the least", 0, kMost, kLeast, false},
+      {"more than the largest count left, asked a little", kMost, -1, -5, true},
+      {"the largest count, asked the largest back", kMost, 0, -kMost, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

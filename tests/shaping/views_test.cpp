@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qzx;
 
 using namespace shaping;
@@ -114,6 +116,33 @@ TEST(GetDataViewByDish, TwoTablesOfOneDishMakeOneLine) {
   ASSERT_EQ(sources[0].size(), 2);
   EXPECT_EQ(sources[0][0].table->name, QStringLiteral("A"));
   EXPECT_EQ(sources[0][1].table->name, QStringLiteral("B"));
+}
+
+TEST(GetDataViewByDish, QuantitiesAddUpToTheEndsOfTheRangeAndStopThere) {
+  constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+  constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+  struct Case {
+    const char* what;
+    qint64 first, firstCancelled, second, secondCancelled;
+    qint64 joined;
+  };
+  const Case cases[] = {
+      {"two of the largest count", kMost, 0, kMost, 0, kMost},
+      {"the largest count and one more", kMost, 0, 1, 0, kMost},
+      {"the least count and one less", kLeast, 0, -1, 0, kLeast},
+      {"the least count with one cancelled", kLeast, 1, 0, 0, kLeast},
+      {"the largest count over-cancelled", kMost, -1, 0, 0, kMost},
+      {"back from the top", kMost, 0, -kMost, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [sources, merged] = OrderTimeUtil::getDataViewByDish(
+        DataByDishKey::finish,
+        {call(10, table(1), at(0), {Line(1, 7, c.first, 3).quantityCancel(c.firstCancelled)}),
+         call(11, table(2), at(1), {Line(2, 7, c.second, 3).quantityCancel(c.secondCancelled)})});
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].quantityJoin, c.joined);
+  }
 }
 
 TEST(GetDataViewByDish, NothingForNoCalls) {

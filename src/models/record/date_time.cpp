@@ -72,7 +72,18 @@ qint64 wallToMicros(int year, int month, int day, int hour, int minute, int seco
   const QTime time(hour, minute, second);
   if (!date.isValid() || !time.isValid()) throw rec::FormatError("FormatException: Invalid date format");
   // Whole seconds through the local zone, the fraction added as microseconds.
-  return (utc ? utcMs(date, time) : localMs(date, time)) * 1000 + micros;
+  qint64 us = 0;
+  if (__builtin_mul_overflow(utc ? utcMs(date, time) : localMs(date, time), qint64{1000}, &us) ||
+      __builtin_add_overflow(us, micros, &us))
+    throw rec::FormatError("FormatException: Invalid date format");
+  return us;
+}
+
+// A date's instant within the range every time of the program lies in.
+qint64 withinRange(qint64 us) {
+  if (us < -DateTime::kMostMicroseconds || us > DateTime::kMostMicroseconds)
+    throw rec::FormatError("FormatException: Invalid date format");
+  return us;
 }
 
 }  // namespace
@@ -182,12 +193,14 @@ DateTime DateTime::parse(const QString& text) {
   const std::optional<Iso8601Parts> common = commonForm(text);
   const Iso8601Parts p = common ? *common : patternForm(text);
   if (!p.hasZone)
-    return DateTime(wallToMicros(p.year, p.month, p.day, p.hour, p.minute, p.second, p.micros, false), false);
+    return DateTime(withinRange(wallToMicros(p.year, p.month, p.day, p.hour, p.minute, p.second, p.micros, false)),
+                    false);
 
   qint64 us = wallToMicros(p.year, p.month, p.day, p.hour, p.minute, p.second, p.micros, true);
   const qint64 offset = (p.offsetHours * 60LL + p.offsetMinutes) * 60LL * 1000000LL;
-  us -= p.offsetSign * offset;  // 14:00+07:00 is 07:00 UTC
-  return DateTime(us, true);
+  // 14:00+07:00 is 07:00 UTC
+  if (__builtin_sub_overflow(us, p.offsetSign * offset, &us)) throw rec::FormatError("FormatException: Invalid date format");
+  return DateTime(withinRange(us), true);
 }
 
 QDateTime DateTime::toQDateTime() const {

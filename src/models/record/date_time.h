@@ -23,6 +23,11 @@ class DateTime {
   static DateTime fromQDateTime(const QDateTime& dt);
   static DateTime now();
 
+  // The instants a date read from text may name: about 146,000 years either side of 1970, half
+  // of what the microsecond count holds, so that the time between any two of them (an order's
+  // age) is a count too. A date outside is as unreadable as a malformed one.
+  static constexpr qint64 kMostMicroseconds = qint64{1} << 62;
+
   // ISO-8601 as the server sends it; throws rec::FormatError on any other text.
   static DateTime parse(const QString& text);
   // 2024-12-06T08:05:00.000 (local) or 2024-12-06T01:05:00.000Z (UTC); microseconds only when not zero.

@@ -242,7 +242,7 @@ qint64 ConfirmCookingWidget::selectedQuantity() const {
 
 qint64 ConfirmCookingWidget::totalQuantity() const {
   qint64 sum = 0;
-  for (const auto& dish : merged_) sum += dish.quantityJoin.value_or(0);
+  for (const auto& dish : merged_) sum = quantity::add(sum, dish.quantityJoin.value_or(0));
   return sum;
 }
 

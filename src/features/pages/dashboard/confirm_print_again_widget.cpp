@@ -116,8 +116,8 @@ QString ConfirmPrintAgainWidget::figures() const { return figures_->text(); }
 void ConfirmPrintAgainWidget::refresh() {
   qint64 chosen = 0;
   qint64 total = 0;
-  for (int i : selection_) chosen += lines_[i].quantity;
-  for (const LineItemModel& line : lines_) total += line.quantity;
+  for (int i : selection_) chosen = quantity::add(chosen, lines_[i].quantity);
+  for (const LineItemModel& line : lines_) total = quantity::add(total, line.quantity);
   figures_->setText(QString::number(chosen) + QStringLiteral(" / ") + QString::number(total));
   for (int index : list_->builtIndexes()) {
     if (auto* check = list_->itemAt(index)->findChild<QCheckBox*>()) {

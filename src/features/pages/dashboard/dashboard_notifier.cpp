@@ -39,9 +39,9 @@ QCoro::Task<QList<LineItemModel>> printCancelTickets(const QList<LineItemModel>&
 LineItemModel cancelTicketLine(const LineItemModel& line) {
   const QList<LineItemModel> requests = line.requestCancel.isEmpty() ? QList<LineItemModel>{line} : line.requestCancel;
   qint64 cancelled = 0;
-  for (const LineItemModel& request : requests) cancelled += request.quantity;
+  for (const LineItemModel& request : requests) cancelled = quantity::add(cancelled, request.quantity);
   LineItemModel ticket = line;
-  ticket.quantity = qAbs(cancelled);
+  ticket.quantity = quantity::magnitude(cancelled);
   ticket.quantityCancel = 0;
   return ticket;
 }

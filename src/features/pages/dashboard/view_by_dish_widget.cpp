@@ -225,7 +225,7 @@ class BoxDishWidget : public DashboardBox {
       QHash<qint64, qint64> sums;
       for (const LineItemModel& line : sources_) {
         if (!sums.contains(line.status)) statuses << line.status;
-        sums[line.status] += line.quantityFinal();
+        sums[line.status] = quantity::add(sums.value(line.status), line.quantityFinal());
       }
       auto* chips = new StatusChipFlow;
       chips->setObjectName(QStringLiteral("statusChips"));

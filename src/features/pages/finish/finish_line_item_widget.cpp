@@ -54,13 +54,26 @@ FinishLineContext::FinishLineContext(ProviderContainer& container, QObject* pare
 void FinishLineContext::setStock(QList<KitchenDoneModel> stock) {
   if (stock == stock_) return;
   stock_ = std::move(stock);
+  availability_.reset();
   emit changed();
 }
 
 void FinishLineContext::setSelected(QList<LineItemModel> selected) {
   if (selected == selected_) return;
   selected_ = std::move(selected);
+  availability_.reset();
+  selection_.reset();
   emit changed();
+}
+
+bool FinishLineContext::isSelected(const LineItemModel& line) const {
+  if (!selection_) selection_ = std::make_unique<LineSelection>(selected_);
+  return selection_->contains(line);
+}
+
+qint64 FinishLineContext::available(const LineItemModel& line) const {
+  if (!availability_) availability_.emplace(stock_, selected_);
+  return availability_->of(line);
 }
 
 void FinishLineContext::setSelectColor(QColor color) {
@@ -112,7 +125,7 @@ bool FinishLineItemWidget::isLineSelected() const { return context_ && context_-
 
 qint64 FinishLineItemWidget::available() const {
   if (!context_) return 0;
-  return FinishNotifier::availableQuantity(line_, context_->selected(), context_->stock());
+  return context_->available(line_);
 }
 
 QString FinishLineItemWidget::leadingText() const {

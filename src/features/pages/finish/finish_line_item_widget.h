@@ -5,8 +5,10 @@
 // the elapsed-time chip, and a tap that selects the line or says it is short. One painted widget
 // per row, as a busy pass has hundreds of them in view; it tells accessibility what it draws.
 
+#include "features/pages/finish/finish_notifier.h"
 #include "models/order_time_model.h"
 #include "models/record/date_time.h"
+#include "utils/line_selection.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -14,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace qzx {
@@ -42,7 +45,9 @@ class FinishLineContext : public QObject {
   std::optional<DateTime> reference() const { return reference_; }
   std::optional<qint64> timeOfWish() const { return timeOfWish_; }
   // Equal by value to a selected line.
-  bool isSelected(const LineItemModel& line) const { return selected_.contains(line); }
+  bool isSelected(const LineItemModel& line) const;
+  // The portions the stock can give the line now, given the selection.
+  qint64 available(const LineItemModel& line) const;
 
  signals:
   void changed();
@@ -51,6 +56,10 @@ class FinishLineContext : public QObject {
   ProviderContainer& container_;
   QList<KitchenDoneModel> stock_;
   QList<LineItemModel> selected_;
+  // Indexes of the two lists above, made at the first question after a change: every row asks
+  // at every redraw, and a pass may hold thousands of dishes.
+  mutable std::optional<FinishNotifier::Availability> availability_;
+  mutable std::unique_ptr<LineSelection> selection_;
   QColor selectColor_;
   std::optional<DateTime> reference_;
   std::optional<qint64> timeOfWish_;

@@ -41,18 +41,6 @@ void removeRecordsOf(QList<KitchenDoneModel>& records, const QList<LineItemModel
   }
 }
 
-qint64 takenOf(qint64 dishId, const QList<LineItemModel>& selected) {
-  qint64 taken = 0;
-  for (const auto& line : selected)
-    if (line.itemId == dishId) taken += line.quantityFinal();
-  return taken;
-}
-
-const KitchenDoneModel* stockEntry(qint64 dishId, const QList<KitchenDoneModel>& stock) {
-  for (const auto& entry : stock)
-    if (entry.menuItemId == dishId) return &entry;
-  return nullptr;
-}
 
 // The diagnostic record of one return, built in one step; its errors never reach the return.
 void logReturn(const QList<LineItemModel>& selected, const QList<LineItemModel>& returned,
@@ -105,31 +93,44 @@ QString FinishNotifier::formatElapsed(qint64 milliseconds) {
 
 QList<KitchenDoneModel> FinishNotifier::kitchenStock(const QList<KitchenDoneDataModel>& records) {
   QList<KitchenDoneModel> stock;
+  QHash<qint64, qsizetype> entryOf;  // dish -> its place in the stock
   for (const auto& record : records) {
-    auto it = std::find_if(stock.begin(), stock.end(),
-                           [&](const KitchenDoneModel& e) { return e.menuItemId == record.menuItemId; });
-    if (it == stock.end()) {
+    const auto at = entryOf.constFind(record.menuItemId);
+    if (at == entryOf.cend()) {
+      entryOf.insert(record.menuItemId, stock.size());
       KitchenDoneModel entry;
       entry.menuItemId = record.menuItemId;
       entry.name = record.name;
       entry.quantity = 1;
       stock << entry;
     } else {
-      ++it->quantity;
+      ++stock[*at].quantity;
     }
   }
   return stock;
 }
 
+FinishNotifier::Availability::Availability(const QList<KitchenDoneModel>& stock, const QList<LineItemModel>& selected) {
+  portions_.reserve(stock.size());
+  for (const auto& entry : stock)
+    if (!portions_.contains(entry.menuItemId)) portions_.insert(entry.menuItemId, entry.quantity);
+  for (const auto& line : selected) {
+    qint64& taken = taken_[line.itemId];
+    taken = quantity::add(taken, line.quantityFinal());
+    selectedIds_.insert(line.id);
+  }
+}
+
+qint64 FinishNotifier::Availability::of(const LineItemModel& line) const {
+  const qint64 need = line.quantityFinal();
+  if (selectedIds_.contains(line.id)) return need;
+  const qint64 left = quantity::subtract(portions_.value(line.itemId), taken_.value(line.itemId));
+  return std::min(std::max<qint64>(left, 0), need);
+}
+
 qint64 FinishNotifier::availableQuantity(const LineItemModel& line, const QList<LineItemModel>& selected,
                                          const QList<KitchenDoneModel>& stock) {
-  const qint64 need = line.quantityFinal();
-  const bool isSelected =
-      std::any_of(selected.cbegin(), selected.cend(), [&](const LineItemModel& s) { return s.id == line.id; });
-  if (isSelected) return need;
-  const KitchenDoneModel* entry = stockEntry(line.itemId, stock);
-  const qint64 left = (entry ? entry->quantity : 0) - takenOf(line.itemId, selected);
-  return std::min(std::max<qint64>(left, 0), need);
+  return Availability(stock, selected).of(line);
 }
 
 bool FinishNotifier::isShort(const LineItemModel& line, const QList<LineItemModel>& selected,
@@ -276,7 +277,8 @@ void FinishNotifier::onSelectLineItemByList(const QList<LineItemModel>& lines,
     QList<KitchenDoneModel> records;
     for (const auto& line : lines) {
       const auto entry = stock.constFind(line.itemId);
-      if (entry == stock.cend() || *entry - selected.takenOf(line.itemId) < line.quantityFinal()) continue;
+      if (entry == stock.cend() || quantity::subtract(*entry, selected.takenOf(line.itemId)) < line.quantityFinal())
+        continue;
       if (selected.contains(line)) continue;
       selected.append(line);
       records << selectionRecord(line);

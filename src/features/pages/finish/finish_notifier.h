@@ -10,6 +10,9 @@
 #include "features/pages/finish/finish_state.h"
 #include "features/dialogs/screen_context.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 
 namespace qzx {
@@ -30,6 +33,18 @@ class FinishNotifier : public StateNotifier<FinishState> {
   // A short line may not be selected; a selected line is never short.
   static bool isShort(const LineItemModel& line, const QList<LineItemModel>& selected,
                       const QList<KitchenDoneModel>& stock);
+  // The same rule over a stock and a selection looked up by dish and by line id, for the line
+  // rows, which each ask at every redraw.
+  class Availability {
+   public:
+    Availability(const QList<KitchenDoneModel>& stock, const QList<LineItemModel>& selected);
+    qint64 of(const LineItemModel& line) const;
+
+   private:
+    QHash<qint64, qint64> portions_;  // dish -> the portions of its first stock entry
+    QHash<qint64, qint64> taken_;     // dish -> what its selected lines need
+    QSet<qint64> selectedIds_;
+  };
   // Seconds with three significant digits, as the return's diagnostic text writes them:
   // 500 ms -> "0.500", 12340 ms -> "12.3".
   static QString formatElapsed(qint64 milliseconds);

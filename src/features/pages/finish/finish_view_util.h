@@ -33,7 +33,7 @@ struct KitchenWaitingGroup {
   qint64 need = 0;                      // 0 when no line waits for the dish
   bool hasWaitingLine = false;          // a merged line of the dish exists
 
-  qint64 surplus() const { return records.size() - need; }
+  qint64 surplus() const { return quantity::subtract(records.size(), need); }
   friend bool operator==(const KitchenWaitingGroup&, const KitchenWaitingGroup&) = default;
 };
 

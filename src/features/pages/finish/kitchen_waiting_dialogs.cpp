@@ -212,17 +212,9 @@ ConfirmCancelAllKitchenDoneWidget::ConfirmCancelAllKitchenDoneWidget(ProviderCon
     : KitchenDoneChoiceDialog(container, std::move(surplus), place) {
   setObjectName(QStringLiteral("ConfirmCancelAllKitchenDoneWidget"));
   // One block per dish in first-seen order, its portions in list order.
-  QList<qint64> dishes;
-  for (const auto& record : records_)
-    if (!dishes.contains(record.menuItemId)) dishes << record.menuItemId;
-  for (qint64 dish : dishes) {
-    bool named = false;
-    for (const auto& record : records_) {
-      if (record.menuItemId != dish) continue;
-      if (!named) addDishName(record.name);
-      named = true;
-      addRecordRow(record);
-    }
+  for (const KitchenWaitingGroup& dish : FinishViewUtil::kitchenWaitingGroups({}, records_)) {
+    addDishName(dish.records.first().name);
+    for (const auto& record : dish.records) addRecordRow(record);
   }
   finishRows();
 }
