@@ -75,6 +75,25 @@ TEST(EscPosBuilder, ReplacesPrinterUnsafeCharactersAndRefusesWhatLatin1CannotCar
   EXPECT_TRUE(b.bytes().isEmpty()) << "a refused row leaves nothing behind";
 }
 
+TEST(EscPosBuilder, SendsControlCharactersButLineBreaksAsBlanks) {
+  struct Case {
+    QString text;
+    QByteArray encoded;  // what encode sends
+    QString blanked;     // what blankControls makes of a text from outside
+  };
+  const Case cases[] = {
+      {QStringLiteral("Pho\u001Bp\u0000\u0019\u00FA"), QByteArray("Pho p  \xFA"), QStringLiteral("Pho p  \u00FA")},
+      {QStringLiteral("T1\u001DV0\u001B@"), QByteArray("T1 V0 @"), QStringLiteral("T1 V0 @")},
+      {QStringLiteral("\r\t\u001C.\u007F"), QByteArray("   . "), QStringLiteral("   . ")},
+      {QStringLiteral("x\u001F y~"), QByteArray("x  y~"), QStringLiteral("x  y~")},
+      {QStringLiteral("cho\nbon"), QByteArray("cho\nbon"), QStringLiteral("cho bon")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscPosBuilder::encode(c.text).toHex(' ').toStdString(), c.encoded.toHex(' ').toStdString());
+    EXPECT_EQ(EscPosBuilder::blankControls(c.text), c.blanked);
+  }
+}
+
 TEST(EscPosBuilder, PlacesColumnTextsOnTheTwelveUnitGrid) {
   struct Case {
     int before;  // units of an empty column in front
