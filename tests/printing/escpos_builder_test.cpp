@@ -75,6 +75,25 @@ TEST(EscPosBuilder, ReplacesPrinterUnsafeCharactersAndRefusesWhatLatin1CannotCar
   EXPECT_TRUE(b.bytes().isEmpty()) << "a refused row leaves nothing behind";
 }
 
+TEST(EscPosBuilder, SendsControlCharactersButLineBreaksAsBlanks) {
+  struct Case {
+    QString text;
+    QByteArray encoded;  // what encode sends
+    QString blanked;     // what blankControls makes of a text from outside
+  };
+  const Case cases[] = {
+      {QStringLiteral("Pho\u001Bp\u0000\u0019\u00FA"), QByteArray("Pho p  \xFA"), QStringLiteral("Pho p  \u00FA")},
+      {QStringLiteral("T1\u001DV0\u001B@"), QByteArray("T1 V0 @"), QStringLiteral("T1 V0 @")},
+      {QStringLiteral("\r\t\u001C.\u007F"), QByteArray("   . "), QStringLiteral("   . ")},
+      {QStringLiteral("x\u001F y~"), QByteArray("x  y~"), QStringLiteral("x  y~")},
+      {QStringLiteral("cho\nbon"), QByteArray("cho\nbon"), QStringLiteral("cho bon")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscPosBuilder::encode(c.text).toHex(' ').toStdString(), c.encoded.toHex(' ').toStdString());
+    EXPECT_EQ(EscPosBuilder::blankControls(c.text), c.blanked);
+  }
+}
+
 TEST(EscPosBuilder, PlacesColumnTextsOnTheTwelveUnitGrid) {
   struct Case {
     int before;  // units of an empty column in front
@@ -181,7 +200,14 @@ TEST(EscPosBuilder, RasterBandsPrintDarkDotsTopBitFirst) {
 }
 
 TEST(EscPosDecoder, FailsLoudlyOnBytesItDoesNotKnow) {
-  for (const QByteArray& unknown : {bytes({0x1B, '@'}), bytes({0x1D, 'k', 0}), bytes({'a', 0x07}), bytes({0x1B, 'a'}),
-                                    bytes({0x1B, '*', 0, 1, 0, 0}), bytes({0x1C, 'x'})})
+  // Each is something the builder never sends: a reset, a barcode, a bell, a cut-short command,
+  // another raster mode, FS other than "."; the cash drawer, the other cuts (feed and cut, GS V with
+  // 0 or "1"), a code page outside the profile, double underline, a line spacing other than 0, and
+  // CR or DEL in a text.
+  for (const QByteArray& unknown :
+       {bytes({0x1B, '@'}), bytes({0x1D, 'k', 0}), bytes({'a', 0x07}), bytes({0x1B, 'a'}),
+        bytes({0x1B, '*', 0, 1, 0, 0}), bytes({0x1C, 'x'}), bytes({0x1B, 'p', 0, 25, 250}), bytes({0x1D, 'V', 'A', 0}),
+        bytes({0x1D, 'V', 0}), bytes({0x1D, 'V', '1'}), bytes({0x1B, 't', 1}), bytes({0x1B, 't', 16}),
+        bytes({0x1B, '-', 2}), bytes({0x1B, '3', 24}), bytes({'a', 0x0D}), bytes({'a', 0x7F})})
     EXPECT_THROW(EscPosDecoder::decode(unknown), EscPosDecodeError) << unknown.toHex(' ').toStdString();
 }

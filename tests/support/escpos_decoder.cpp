@@ -65,11 +65,11 @@ class Parser {
       }
       case 'a': style_.align = arg(0, 2); return restyle();
       case 'E': style_.bold = arg(0, 1) != 0; return restyle();
-      case '-': style_.underline = arg(0, 2) != 0; return restyle();
+      case '-': style_.underline = arg(0, 1) != 0; return restyle();
       case 'M': style_.font = arg(0, 1); return restyle();
-      case 't': style_.codePage = arg(0, 255); return restyle();
+      case 't': style_.codePage = arg(0, 0); return restyle();  // the profile's one page, PC437
       case '3':
-        arg(0, 255);
+        arg(0, 0);  // line spacing 0, around raster images
         ++ticket_.lineSpacingCommands;
         return;
       case '2':
@@ -94,7 +94,7 @@ class Parser {
     }
     if (cmd == 'V') {
       const unsigned char m = at(i_ + 2);
-      if (m != '0' && m != 0) fail(i_, b_, "unknown cut");
+      if (m != '0') fail(i_, b_, "unknown cut");
       flushText(false);
       flushImage();
       ticket_.cut = true;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads the ESC/POS bytes our builder sends back into tickets as a cook would see them: lines
-// of text segments with their styles and positions, raster images, and cuts. Bytes it does not
-// know make it throw EscPosDecodeError naming the offset.
+// of text segments with their styles and positions, raster images, and cuts. Anything the
+// builder never sends (another command, argument or cut, a control byte in a text) makes it throw
+// EscPosDecodeError naming the offset.
 
 #include <QByteArray>
 #include <QImage>

@@ -23,6 +23,18 @@ PosStyles styles(PosAlign align, bool bold = false, int width = 1, int height = 
 
 QString remaining(const LineItemModel& line) { return QString::number(line.quantity - line.quantityCancel); }
 
+// A line with its texts from outside (the server's, the waiters') as they may be printed.
+LineItemModel printable(LineItemModel line) {
+  const auto blank = EscPosBuilder::blankControls;
+  line.name = blank(line.name);
+  line.unit = blank(line.unit);
+  line.notes = blank(line.notes);
+  line.noteOrderTime = blank(line.noteOrderTime);
+  if (line.table) line.table->name = blank(line.table->name);
+  for (auto& child : line.comboItems) child = printable(std::move(child));
+  return line;
+}
+
 }  // namespace
 
 QCoro::Task<QList<LineItemModel>> AppPrinterUtils::printItems(bool isCancel, QList<LineItemModel> lines) {
@@ -67,12 +79,15 @@ QCoro::Task<std::optional<QString>> AppPrinterUtils::sendTicket(QList<LineItemMo
                                                                 PrinterConnection* connection, QString tableName,
                                                                 std::optional<QString> title, bool billSingle) {
   if (lines.isEmpty()) co_return QStringLiteral("no lines to print");
+  // Blanked before the notes are put together from them; the job answers the lines as given.
+  QList<LineItemModel> shown;
+  for (const auto& line : lines) shown << printable(line);
   // The single layout gives each line its own ticket, with the line's own notes.
   QList<QList<LineItemModel>> tickets;
   if (billSingle)
-    for (const auto& line : lines) tickets.append(QList<LineItemModel>{line});
+    for (const auto& line : shown) tickets.append(QList<LineItemModel>{line});
   else
-    tickets.append(lines);
+    tickets.append(shown);
 
   std::optional<QString> reason;
   for (const auto& ticket : tickets) {
@@ -101,12 +116,13 @@ QByteArray AppPrinterUtils::_generatorBill(const QList<LineItemModel>& lines, co
                                            const QString& tableName, const std::optional<QString>& title,
                                            bool billSingle) {
   const auto fold = DiacriticFolder::fold;
+  const auto blank = EscPosBuilder::blankControls;  // the header texts come from outside
   EscPosBuilder b;
-  b.text(fold(print_job::restaurantName()), styles(PosAlign::center, true, 2, 2));
-  b.text(fold(print_job::restaurantAddress()), styles(PosAlign::center));
+  b.text(fold(blank(print_job::restaurantName())), styles(PosAlign::center, true, 2, 2));
+  b.text(fold(blank(print_job::restaurantAddress())), styles(PosAlign::center));
   b.feed(1);
   if (title) b.text(fold(*title), styles(PosAlign::center, true, 2, 2));
-  b.text(fold(QStringLiteral("Ban: ") + tableName), styles(PosAlign::center, true, 2, 2));
+  b.text(fold(QStringLiteral("Ban: ") + blank(tableName)), styles(PosAlign::center, true, 2, 2));
   b.hr();
   b.row({
       {QStringLiteral("TEN MON"), 8, styles(PosAlign::left, true)},

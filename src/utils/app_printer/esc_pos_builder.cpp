@@ -22,6 +22,8 @@ void put(QByteArray& out, std::initializer_list<char> bytes) { out.append(bytes.
 
 int clampSize(int v) { return std::clamp(v, 1, 8); }
 
+bool isControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
 QString replaceForPrinter(QString text) {
   for (QChar& c : text) {
     switch (c.unicode()) {
@@ -60,9 +62,15 @@ QByteArray EscPosBuilder::encode(const QString& text) {
       throw EscPosError("character outside Latin-1: U+" +
                         QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')).toStdString());
     }
-    out.append(static_cast<char>(u));
+    out.append(isControl(u) && u != LF ? ' ' : static_cast<char>(u));
   }
   return out;
+}
+
+QString EscPosBuilder::blankControls(QString text) {
+  for (QChar& c : text)
+    if (isControl(c.unicode())) c = QLatin1Char(' ');
+  return text;
 }
 
 int EscPosBuilder::codePageNumber(const QString& name) {

@@ -61,7 +61,11 @@ class EscPosBuilder {
   const QByteArray& bytes() const { return bytes_; }
 
   // The text bytes after the printer-safe replacements; throws EscPosError outside Latin-1.
+  // Every control character but LF (the line breaks of a column text) is sent as a blank.
   static QByteArray encode(const QString& text);
+  // The text with every control character (below 0x20, and 0x7F) as a blank: a text from outside
+  // is printed as it reads, never taken for a printer command or a line break.
+  static QString blankControls(QString text);
   // The ESC t number of a code page in the default printer profile; throws for an unknown page.
   static int codePageNumber(const QString& name);
   // Dot positions of a column starting at grid unit `start` that is `units` wide.
