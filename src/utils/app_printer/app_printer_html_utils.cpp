@@ -38,7 +38,7 @@ QString AppPrinterHtmlUtils::_generatorItemsBillNormal(const QList<LineItemModel
     QString name = esc(line.name);
     if (!line.notes.isEmpty()) name += QStringLiteral("<br>(") + esc(line.notes) + QLatin1Char(')');
     rows += QStringLiteral("<tr><td class=\"text-left\">") + name + QStringLiteral("</td><td class=\"text-center\">") +
-            QString::number(line.quantity - line.quantityCancel) + QStringLiteral("</td><td class=\"text-center\">#") +
+            QString::number(line.quantityFinal()) + QStringLiteral("</td><td class=\"text-center\">#") +
             QString::number(line.timesOrder) + QStringLiteral("</td></tr>\n");
   }
   return rows;

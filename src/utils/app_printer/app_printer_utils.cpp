@@ -21,7 +21,7 @@ PosStyles styles(PosAlign align, bool bold = false, int width = 1, int height = 
   return s;
 }
 
-QString remaining(const LineItemModel& line) { return QString::number(line.quantity - line.quantityCancel); }
+QString remaining(const LineItemModel& line) { return QString::number(line.quantityFinal()); }
 
 // A line with its texts from outside (the server's, the waiters') as they may be printed.
 LineItemModel printable(LineItemModel line) {

@@ -52,7 +52,7 @@ Json LineItemRepository::buildUpdateStatusBody(const QList<LineItemModel>& lines
   if (status == LineStatus::returned) {
     Json kitchens = Json::array();
     for (const auto& line : LineItemIdsApiUtils::consistencyLineItemData(lines, idMap))
-      kitchens.push_back(Json{{"menu_item_id", line.itemId}, {"quantity", line.quantity - line.quantityCancel}});
+      kitchens.push_back(Json{{"menu_item_id", line.itemId}, {"quantity", line.quantityFinal()}});
     body["kitchens"] = std::move(kitchens);
   }
   body["location_id"] = locationId ? Json(*locationId) : Json(nullptr);
