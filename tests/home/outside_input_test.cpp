@@ -14,12 +14,14 @@
 #include "cores/network/repositories/user_repository.h"
 #include "support/deep_json.h"
 #include "utils/app_printer/html_to_image.h"
+#include "utils/order_time_util.h"
 #include "utils/product_helper.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <functional>
+#include <limits>
 
 using namespace qzx;
 
@@ -318,6 +320,70 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
       input.next();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers from the server at the ends of their range, through the repository, the reshaping and
+// every view: a date past what the program's time holds is as unreadable as a malformed one (not
+// a date of another year), and quantities that add up past the largest count stop there.
+TEST_F(OutsideInputTest, NumbersAtTheEndsOfTheirRangeAreReadWithoutOverflow) {
+  constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+  constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+  const Json orders = DemoData::orderTimeAnswer(clock);
+  const auto loadOf = [this](const Json& answer) {
+    server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(answer));
+    return failureOf(OrderTimeRepositoryImpl().getData(QList<qint64>{1, 2, 3, 4, 5}));
+  };
+
+  Json malformedDate = orders;
+  malformedDate["data"][0]["created_at"] = "2024-13-45 99:00:00";
+  const QString unreadable = loadOf(malformedDate);
+  ASSERT_NE(unreadable, "no error");
+  for (const char* date : {"+999999-01-01T00:00:00Z", "-999999-12-31 23:59:59", "+300000-06-01T12:00:00+07:00",
+                           "+148108-07-06T14:00:27.387905Z"}) {
+    SCOPED_TRACE(date);
+    Json answer = orders;
+    answer["data"][0]["created_at"] = date;
+    EXPECT_EQ(loadOf(answer), unreadable);
+  }
+
+  // Two dishes of their own, cooking: one ordered twice at the largest count (once with a
+  // portion "cancelled" the other way), one at the least count with a portion cancelled.
+  Json answer = orders;
+  Json& lines = answer["data"][0]["line_items"];
+  Json dish = lines[0];
+  dish["status"] = 3;
+  dish["combo_items"] = Json::array();
+  dish["cancel"] = false;
+  struct Line {
+    qint64 itemId, quantity, cancelled;
+  };
+  const Line added[] = {{880001, kMost, 0}, {880001, kMost, -1}, {880002, kLeast, 1}};
+  qint64 id = 990001;
+  for (const Line& line : added) {
+    dish["id"] = id++;
+    dish["item_id"] = line.itemId;
+    dish["quantity"] = line.quantity;
+    dish["quantity_cancel"] = line.cancelled;
+    lines.push_back(dish);
+  }
+  server->setAnswer("GET", "/v1/order-time", FakeAnswer::json(answer));
+  const OrderTimeResponse shaped =
+      OrderTimeUtil::compressDataAPI(run(OrderTimeRepositoryImpl().getData(QList<qint64>{1, 2, 3, 4, 5})));
+  QHash<qint64, qint64> joined;
+  for (const DataByDishKey key : {DataByDishKey::dashboard, DataByDishKey::cookingStart, DataByDishKey::cookingFinish,
+                                  DataByDishKey::finish}) {
+    const auto [sources, merged] = OrderTimeUtil::getDataViewByDish(key, shaped.orderTimes);
+    if (key == DataByDishKey::finish)
+      for (const LineItemModel& line : merged) joined.insert(line.itemId, line.quantityJoin.value_or(0));
+  }
+  EXPECT_EQ(joined.value(880001), kMost);
+  EXPECT_EQ(joined.value(880002), kLeast);
+  EXPECT_FALSE(OrderTimeUtil::getDataViewByTable(shaped.orderTimes).isEmpty());
+  OrderTimeUtil::getRequestCancelByTable(shaped.orderTimes);
 }
 
 }  // namespace
