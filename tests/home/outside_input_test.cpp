@@ -347,7 +347,7 @@ TEST_F(OutsideInputTest, NumbersAtTheEndsOfTheirRangeAreReadWithoutOverflow) {
     SCOPED_TRACE(date);
     Json answer = orders;
     answer["data"][0]["created_at"] = date;
-    EXPECT_EQ(loadOf(answer), unreadable);
+    EXPECT_EQ(loadOf(answer).toStdString(), unreadable.toStdString());
   }
 
   // Two dishes of their own, cooking: one ordered twice at the largest count (once with a

@@ -420,8 +420,6 @@ Json deepestAnswer() {
   return answer();
 }
 
-}  // namespace
-
 // What the display stores of what it read nests no deeper than what it read: every line the
 // order views hand on (with their tables, combo parts and cancel requests) from the deepest
 // answer the reader takes goes into the print-error list and reads back as it was.
@@ -450,3 +448,5 @@ TEST_F(LocalStorageTest, TheLinesOfTheDeepestAnswerReadBackFromThePrintErrorList
   LocalStorage::initialize(dir.path());
   EXPECT_EQ(LocalStorage::getItemsPrintError(), lines);
 }
+
+}  // namespace

@@ -3,6 +3,7 @@
 // JSON texts nested as deep as a test needs, for the readers' nesting limit.
 
 #include "models/record/json_value.h"
+#include "models/record/json_view.h"
 
 #include <QByteArray>
 
@@ -43,26 +44,6 @@ inline std::string replacing(Json value, const Json::json_pointer& at, std::stri
 inline QByteArray bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
 // The deepest nesting of arrays and objects in JSON text, counted without a parser.
-inline int depthOf(std::string_view text) {
-  int depth = 0;
-  int most = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      most = std::max(most, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return most;
-}
+inline int depthOf(std::string_view text) { return rec::nestingOf(text); }
 
 }  // namespace qzx::deep_json

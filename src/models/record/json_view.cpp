@@ -126,8 +126,9 @@ std::unique_ptr<JsonText::Parser> newParser() {
   return parser;
 }
 
-// The deepest nesting of arrays and objects in the text, empty ones counted; read only for the
-// rare text the first parser finds too deep, whose syntax the second parser then checks.
+
+}  // namespace
+
 int nestingOf(std::string_view utf8) {
   int depth = 0;
   int most = 0;
@@ -150,8 +151,6 @@ int nestingOf(std::string_view utf8) {
   return most;
 }
 
-}  // namespace
-
 std::optional<JsonText> JsonText::parse(std::string_view utf8) {
   std::unique_ptr<Parser> parser = std::move(spareParser);
   if (!parser) parser = newParser();
@@ -162,6 +161,7 @@ std::optional<JsonText> JsonText::parse(std::string_view utf8) {
   std::memset(parser->padded.data() + utf8.size(), 0, simdjson::SIMDJSON_PADDING);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(parser->padded.data());
   simdjson::error_code error = parser->parser.parse_into_document(parser->document, bytes, utf8.size(), false).error();
+  // The rare text the first parser finds too deep: the second checks its syntax.
   if (error == simdjson::DEPTH_ERROR && nestingOf(utf8) <= kJsonDepthLimit) {
     if (!parser->atTheLimit) {
       parser->atTheLimit = std::make_unique<simdjson::dom::parser>();

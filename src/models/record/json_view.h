@@ -152,6 +152,10 @@ class JsonText {
   Parser* outer_ = nullptr;  // the parse that was current on this thread before this one
 };
 
+// The deepest nesting of arrays and objects in JSON text, empty ones counted, found without a
+// parser (brackets inside strings do not count; the syntax is not checked).
+int nestingOf(std::string_view utf8);
+
 // The JSON type names of the reader's errors, as jsonTypeName gives them for a document value.
 const char* typeName(const JsonView& value);
 [[noreturn]] void throwTypeError(const JsonView& found, const char* expected, const char* key = nullptr);
