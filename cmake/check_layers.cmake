@@ -9,8 +9,14 @@
 # plugins' channel names. Screens take their colours from configs/app_colors.h only: no colour
 # literal in src/features. JSON text is parsed in one place, with a nesting limit: no file of the
 # application, nor of the folders named by JSON_ROOTS (more code that reads what comes from
-# outside), calls another parser. Run with -DSRC=<src folder> -DSTAMP=<file to touch>
-# [-DJSON_ROOTS=<folder>|<folder>...].
+# outside), calls another parser. A text from outside is shown letter for letter: every label is
+# made by the one maker, features/theme/app_label.*, which sets the plain format (its rich label is
+# for the program's own markup, with each outside part escaped), and every tool tip goes through
+# its helper; no file of the application, nor of the folders named by TEXT_ROOTS, makes a label or
+# sets a text format or a tool tip elsewhere, sets HTML or makes a rich text editor, opens a Qt
+# dialog that shows its own texts as rich text, or makes a static text without the plain format.
+# Run with -DSRC=<src folder> -DSTAMP=<file to touch> [-DJSON_ROOTS=<folder>|<folder>...]
+# [-DTEXT_ROOTS=<folder>|<folder>...].
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 if(NOT files)
   message(FATAL_ERROR "No sources to check under '${SRC}' (give an absolute folder)")
@@ -59,6 +65,17 @@ function(page_may_include from_page to_page included out)
   else()
     set(${out} FALSE PARENT_SCOPE)
   endif()
+endfunction()
+
+# The .h and .cpp files below the folders of an argument "<folder>|<folder>...".
+function(files_below roots out)
+  string(REPLACE "|" ";" folders "${roots}")
+  set(found "")
+  foreach(root ${folders})
+    file(GLOB_RECURSE root_files ${root}/*.h ${root}/*.cpp)
+    list(APPEND found ${root_files})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 set(errors "")
@@ -115,11 +132,8 @@ foreach(file ${files})
     list(APPEND json_files ${SRC}/${file})
   endif()
 endforeach()
-string(REPLACE "|" ";" json_roots "${JSON_ROOTS}")
-foreach(root ${json_roots})
-  file(GLOB_RECURSE root_files ${root}/*.h ${root}/*.cpp)
-  list(APPEND json_files ${root_files})
-endforeach()
+files_below("${JSON_ROOTS}" root_files)
+list(APPEND json_files ${root_files})
 foreach(path ${json_files})
   file(STRINGS ${path} parses REGEX "${json_parsers}")
   file(RELATIVE_PATH shown ${SRC} ${path})
@@ -127,6 +141,56 @@ foreach(path ${json_files})
     string(STRIP "${line}" line)
     string(APPEND errors "  ${shown}: ${line} (JSON text is read with rec::parseJson or a record's fromJsonText)\n")
   endforeach()
+endforeach()
+
+# Texts from outside, shown letter for letter. The patterns hold no semicolon: a list would split
+# them.
+set(text_files "")
+foreach(file ${files})
+  list(APPEND text_files ${SRC}/${file})
+endforeach()
+files_below("${TEXT_ROOTS}" root_files)
+list(APPEND text_files ${root_files})
+set(label_maker "^features/theme/app_label\\.(h|cpp)$")
+# Each line of the text files that matches `pattern`, outside the files `allowed` names (a regular
+# expression of paths below SRC, or none) and unless it also matches `harmless`, is an error.
+function(refuse_text pattern allowed harmless reason)
+  set(found_errors "")
+  foreach(path ${text_files})
+    file(RELATIVE_PATH shown ${SRC} ${path})
+    if(allowed AND shown MATCHES "${allowed}")
+      continue()
+    endif()
+    file(STRINGS ${path} found REGEX "${pattern}" ENCODING UTF-8)
+    foreach(line ${found})
+      if(harmless AND line MATCHES "${harmless}")
+        continue()
+      endif()
+      string(STRIP "${line}" line)
+      string(APPEND found_errors "  ${shown}: ${line} (${reason})\n")
+    endforeach()
+  endforeach()
+  set(errors "${errors}${found_errors}" PARENT_SCOPE)
+endfunction()
+refuse_text("new[ \t]+QLabel([^A-Za-z0-9_]|$)|[^A-Za-z0-9_:<\"]QLabel[({]|make_unique<QLabel>|(class|struct)[ \t][^{]*:[^{]*[^A-Za-z0-9_]QLabel([^A-Za-z0-9_]|$)"
+            "${label_maker}" "" "a label is an AppLabel, features/theme/app_label.h")
+refuse_text("setTextFormat[ \t]*\\(" "${label_maker}" "setTextFormat[ \t]*\\([ \t]*Qt::PlainText[ \t]*\\)"
+            "a label's format is set by AppLabel, AppLabel::rich for the program's own markup")
+refuse_text("setToolTip[ \t]*\\(|QToolTip::|ToolTipRole|setWhatsThis[ \t]*\\(|QWhatsThis" "${label_maker}" ""
+            "a tool tip is set with setPlainToolTip")
+refuse_text("QMessageBox|QErrorMessage|QInputDialog|QProgressDialog" "" ""
+            "its texts are read as markup: the program's dialogs are in features/dialogs/app_dialogs.h")
+refuse_text("setHtml[ \t]*\\(|insertHtml[ \t]*\\(|fromHtml[ \t]*\\(|QTextBrowser|QTextEdit" "" ""
+            "HTML is the program's own, in an AppLabel::rich")
+foreach(path ${text_files})
+  file(STRINGS ${path} statics REGEX "QStaticText" ENCODING UTF-8)
+  file(STRINGS ${path} plain REGEX "setTextFormat[ \t]*\\([ \t]*Qt::PlainText[ \t]*\\)")
+  if(statics AND NOT plain)
+    file(RELATIVE_PATH shown ${SRC} ${path})
+    list(GET statics 0 line)
+    string(STRIP "${line}" line)
+    string(APPEND errors "  ${shown}: ${line} (a static text is given the plain format)\n")
+  endif()
 endforeach()
 
 if(errors)

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace qzx;
@@ -69,7 +70,7 @@ class DashboardPageTest : public WidgetTest {
     ApiConfig::changeApi(server.baseUrl());
     LocalStorage::setToken(QStringLiteral("token-overview"));
     clock = DateTime::fromUtc(2024, 5, 17, 11, 30);
-    orders = DemoData::orderTimeAnswer(clock, kitchens.setup());
+    orders = outside(DemoData::orderTimeAnswer(clock, kitchens.setup()));
     server.setHandler(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
                       [this](const FakeRequest&) { return FakeAnswer::json(orders); });
     server.setHandler(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"), [this](const FakeRequest& r) {
@@ -78,7 +79,7 @@ class DashboardPageTest : public WidgetTest {
     });
     server.setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/confirm-cancel-line-item"), FakeAnswer::raw({}, 200));
     server.setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-location"),
-                     FakeAnswer::json(DemoData::printerLocationAnswer(kitchens.setup())));
+                     FakeAnswer::json(outside(DemoData::printerLocationAnswer(kitchens.setup()))));
   }
 
   void TearDown() override {
@@ -113,11 +114,14 @@ class DashboardPageTest : public WidgetTest {
     login.qzxStatus = setup.ticketMode;
     login.manager = setup.manager;
     login.redisPort = setup.redisPort;
-    LocalStorage::setDataLogin(LoginResponse::fromJson(DemoData::loginAnswer(login)));
+    LocalStorage::setDataLogin(LoginResponse::fromJson(outside(DemoData::loginAnswer(login))));
     server.setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-main"),
-                     FakeAnswer::json(setup.mainPrinters ? DemoData::printerMainAnswer(kitchens.setup())
+                     FakeAnswer::json(setup.mainPrinters ? outside(DemoData::printerMainAnswer(kitchens.setup()))
                                                          : Json{{"data", Json::array()}}));
   }
+  // What the demo's answers and login come from outside as: as they are, unless a test rewrites
+  // their texts (in its constructor, before SetUp serves them).
+  std::function<Json(const Json&)> outside = [](const Json& answer) { return answer; };
 
   // What a shell's container holds: the home holder with the station's clock.
   QList<ProviderOverride> shellOverrides() {

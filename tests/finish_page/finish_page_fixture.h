@@ -32,6 +32,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace qzx;
@@ -64,7 +65,7 @@ class FinishPageTest : public WidgetTest {
     printers.main.insert(0, {cashier->host(), cashier->port()});
     printers.main.insert(1, {QStringLiteral("127.0.0.6"), 9});
     server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/printer-main"),
-                      FakeAnswer::json(DemoData::printerMainAnswer(printers)));
+                      FakeAnswer::json(outside(DemoData::printerMainAnswer(printers))));
     server->setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/update-status-item"),
                       FakeAnswer::json(Json{{"data", "Cập nhật thành công"}}));
     server->setAnswer(QStringLiteral("POST"), QStringLiteral("/v1/cancel-kitchen-done"),
@@ -92,8 +93,11 @@ class FinishPageTest : public WidgetTest {
   void serveDemo() {
     demoMadeAt = DateTime::now();
     server->setAnswer(QStringLiteral("GET"), QStringLiteral("/v1/order-time"),
-                      FakeAnswer::json(DemoData::orderTimeAnswer(demoMadeAt)));
+                      FakeAnswer::json(outside(DemoData::orderTimeAnswer(demoMadeAt))));
   }
+  // What the demo's answers and login come from outside as: as they are, unless a test rewrites
+  // their texts (in its constructor, before SetUp serves them).
+  std::function<Json(const Json&)> outside = [](const Json& answer) { return answer; };
   // These order calls and kitchen-done records as the order query's answer.
   void serve(const QList<OrderTimeModel>& calls, const QList<KitchenDoneDataModel>& done = {}) {
     OrderTimeResponse answer;
@@ -119,7 +123,7 @@ class FinishPageTest : public WidgetTest {
   void openReturnPage(const ReturnPageSetup& setup = {}) {
     DemoData::LoginSetup login;
     login.redisPort = setup.redisPort;
-    LocalStorage::setDataLogin(LoginResponse::fromJson(DemoData::loginAnswer(login)));
+    LocalStorage::setDataLogin(LoginResponse::fromJson(outside(DemoData::loginAnswer(login))));
     if (setup.html) {
       AppSettings settings = LocalStorage::getAppSettings();
       settings.appPrinterType = AppPrinterSettingType::withHtml;

@@ -4,6 +4,7 @@
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/navigator.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -44,7 +45,7 @@ class ImageDialog : public QWidget {
     auto* column = new QVBoxLayout(this);
     Responsive::setMargins(column, 16);
     Responsive::setSpacing(column, 12);
-    auto* image = new QLabel;
+    auto* image = new AppLabel;
     image->setObjectName(QStringLiteral("image"));
     image->setAlignment(Qt::AlignCenter);
     Responsive::follow(image, [image, picture = QPixmap(AppAssets::file(assetPath))] {
@@ -79,7 +80,7 @@ DialogCard::DialogCard(const QString& title, double widthUnits, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   Responsive::setMargins(column, 24, 24, 24, 20);
   Responsive::setSpacing(column, 16);
-  title_ = new QLabel(title);
+  title_ = new AppLabel(title);
   title_->setObjectName(QStringLiteral("dialogTitle"));
   title_->setWordWrap(true);
   AppTextStyle::apply(title_, AppTextStyle::bold(std::nullopt, 18));
@@ -96,7 +97,7 @@ DialogCard::DialogCard(const QString& title, double widthUnits, QWidget* parent)
 QString DialogCard::title() const { return title_->text(); }
 
 QLabel* DialogCard::setMessage(const QString& message) {
-  auto* label = new QLabel(message);
+  auto* label = new AppLabel(message);
   label->setObjectName(QStringLiteral("dialogMessage"));
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -125,7 +126,7 @@ ProcessingWidget::ProcessingWidget(const QString& message, QWidget* parent) : QW
   Responsive::setMargins(column, 24);
   Responsive::setSpacing(column, 14);
   column->addWidget(new CircularProgressIndicator(36), 0, Qt::AlignHCenter);
-  auto* label = new QLabel(message);
+  auto* label = new AppLabel(message);
   label->setObjectName(QStringLiteral("processingMessage"));
   label->setAlignment(Qt::AlignCenter);
   AppTextStyle::apply(label, AppTextStyle::medium());

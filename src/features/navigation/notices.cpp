@@ -4,6 +4,7 @@
 #include "cores/services/audio_service.h"
 #include "cores/services/detached_task.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -33,9 +34,9 @@ class DoneSnackBar : public QWidget {
     auto* row = new QHBoxLayout(this);
     Responsive::setMargins(row, 16, 12, 16, 12);
     Responsive::setSpacing(row, 10);
-    auto* icon = new QLabel;
+    auto* icon = new AppLabel;
     AppIcons::setPixmap(icon, AppIcon::check, Qt::white, 22);
-    auto* label = new QLabel(text);
+    auto* label = new AppLabel(text);
     label->setObjectName(QStringLiteral("noticeText"));
     label->setWordWrap(true);
     AppTextStyle::apply(label, AppTextStyle::regular(Qt::white));
@@ -148,9 +149,9 @@ WarringSnackBarWidget::WarringSnackBarWidget(int kind, QWidget* parent) : QWidge
   auto* row = new QHBoxLayout(card);
   Responsive::setMargins(row, 16, 12, 20, 12);
   Responsive::setSpacing(row, 10);
-  auto* icon = new QLabel;
+  auto* icon = new AppLabel;
   AppIcons::setPixmap(icon, location ? AppIcon::print : AppIcon::info, color, 28);
-  label_ = new QLabel(text);
+  label_ = new AppLabel(text);
   label_->setObjectName(QStringLiteral("noticeText"));
   AppTextStyle::apply(label_, AppTextStyle::bold(color));
   row->addWidget(icon);

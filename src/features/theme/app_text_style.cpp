@@ -1,5 +1,6 @@
 #include "features/theme/app_text_style.h"
 
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 
 #include <QLabel>
@@ -63,7 +64,7 @@ void rescale(QWidget* widget) {
 bool hasStyle(const QWidget* widget) { return widget->property(kSizeProperty).isValid(); }
 
 QLabel* messageLabel(const QString& text) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setObjectName(QStringLiteral("placeholderMessage"));
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);

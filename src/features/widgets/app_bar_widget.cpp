@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/navigation/navigator.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/icon_button.h"
@@ -21,7 +22,7 @@ AppBarWidget::AppBarWidget(const QString& title, QWidget* parent)
   leading_ = new QHBoxLayout;
   leading_->setContentsMargins(0, 0, 0, 0);
   row_->addLayout(leading_);
-  title_ = new QLabel(title);
+  title_ = new AppLabel(title);
   title_->setObjectName(QStringLiteral("appBarTitle"));
   AppTextStyle::apply(title_, AppTextStyle::bold(Qt::white, 20));
   Responsive::addSpacing(row_, 8);

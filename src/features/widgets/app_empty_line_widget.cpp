@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -14,7 +15,7 @@ AppEmptyLineWidget::AppEmptyLineWidget(const QString& message, QWidget* parent) 
   setObjectName(QStringLiteral("AppEmptyLineWidget"));
   auto* row = new QHBoxLayout(this);
   row->addStretch(1);
-  auto* icon = new QLabel;
+  auto* icon = new AppLabel;
   AppIcons::setPixmap(icon, AppIcon::info, QColor::fromRgba(AppColors::grey), 20);
   row->addWidget(icon);
   row->addWidget(AppTextStyle::messageLabel(message));

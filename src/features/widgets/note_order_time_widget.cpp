@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -17,10 +18,10 @@ NoteOrderTimeWidget::NoteOrderTimeWidget(const QString& note, QWidget* parent) :
   auto* row = new QHBoxLayout(this);
   Responsive::setMargins(row, 12);
   Responsive::setSpacing(row, 8);
-  auto* icon = new QLabel;
+  auto* icon = new AppLabel;
   AppIcons::setPixmap(icon, AppIcon::speechBubble, QColor::fromRgba(AppColors::accent), 20);
   row->addWidget(icon, 0, Qt::AlignTop);
-  auto* text = new QLabel(note);
+  auto* text = new AppLabel(note);
   text->setObjectName(QStringLiteral("noteText"));
   text->setWordWrap(true);
   AppTextStyle::apply(text, AppTextStyle::medium());

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "features/theme/app_label.h"
+
 #include <QString>
 
 namespace qzx {
 
-class TitleSimpleWidget : public QLabel {
+class TitleSimpleWidget : public AppLabel {
   Q_OBJECT
  public:
   explicit TitleSimpleWidget(const QString& title, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/navigator.h"
 #include "features/navigation/notices.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -94,7 +95,7 @@ ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget*
   cells->addWidget(tick, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new QLabel(table);
+  auto* title = new AppLabel(table);
   title->setObjectName(QStringLiteral("tableName"));
   title->setWordWrap(true);
   AppTextStyle::apply(title, AppTextStyle::medium(std::nullopt, 16));
@@ -134,7 +135,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   auto* column = new QVBoxLayout(this);
   Responsive::setMargins(column, kMargin, kMargin, kMargin, 16);
   Responsive::setSpacing(column, 12);
-  auto* heading = new QLabel(title_);
+  auto* heading = new AppLabel(title_);
   heading->setObjectName(QStringLiteral("dialogTitle"));
   heading->setWordWrap(true);
   AppTextStyle::apply(heading, AppTextStyle::bold(std::nullopt, 21));
@@ -148,11 +149,11 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   tile->setPalette(shade);
   auto* tileRow = new QHBoxLayout(tile);
   Responsive::setMargins(tileRow, 12, 10, 12, 10);
-  auto* selectedLabel = new QLabel(QStringLiteral("SL đang chọn"));
+  auto* selectedLabel = new AppLabel(QStringLiteral("SL đang chọn"));
   AppTextStyle::apply(selectedLabel, AppTextStyle::medium(std::nullopt, 17));
   tileRow->addWidget(selectedLabel);
   tileRow->addStretch(1);
-  figures_ = new QLabel;
+  figures_ = new AppLabel;
   figures_->setObjectName(QStringLiteral("selectedFigures"));
   AppTextStyle::apply(figures_, AppTextStyle::bold(QColor::fromRgba(AppColors::titleOrderTimeCookingColor), 21));
   tileRow->addWidget(figures_);
@@ -164,7 +165,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   Responsive::setMargins(lines, 0, 0, 6, 0);
   Responsive::setSpacing(lines, 2);
   for (int dish = 0; dish < merged_.size(); ++dish) {
-    auto* name = new QLabel(merged_[dish].name);
+    auto* name = new AppLabel(merged_[dish].name);
     name->setObjectName(QStringLiteral("dishName"));
     name->setWordWrap(true);
     AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 17));

@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -129,7 +130,7 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   headerRow->addWidget(lead, 0, Qt::AlignTop);
   auto* titleColumn = new QVBoxLayout;
   Responsive::setSpacing(titleColumn, 6);
-  auto* name = new QLabel(dish_.name);
+  auto* name = new AppLabel(dish_.name);
   name->setObjectName(QStringLiteral("dishName"));
   name->setWordWrap(true);
   AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 19));
@@ -186,7 +187,7 @@ QWidget* BoxDishCookingWidget::buildRows() {
     cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* table = new QLabel(tableText);
+    auto* table = new AppLabel(tableText);
     table->setObjectName(QStringLiteral("tableName"));
     table->setWordWrap(true);
     AppTextStyle::apply(table, AppTextStyle::medium(std::nullopt, 16));

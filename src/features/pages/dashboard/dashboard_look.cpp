@@ -6,6 +6,7 @@
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -149,7 +150,7 @@ void DashboardCard::paintEvent(QPaintEvent*) {
 
 // ---- Wrapping label -----------------------------------------------------------------------
 
-DashboardWrapLabel::DashboardWrapLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+DashboardWrapLabel::DashboardWrapLabel(const QString& text, QWidget* parent) : AppLabel(text, parent) {
   setWordWrap(true);
 }
 
@@ -305,7 +306,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 QLabel* label(const QString& text, int weight, double size, QColor color, bool wrap, QWidget* parent) {
-  auto* out = wrap ? new DashboardWrapLabel(text, parent) : new QLabel(text, parent);
+  auto* out = wrap ? new DashboardWrapLabel(text, parent) : new AppLabel(text, parent);
   AppTextStyle::apply(out, TextStyle{weight, size, color});
   return out;
 }

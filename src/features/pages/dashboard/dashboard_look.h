@@ -5,6 +5,7 @@
 // notices), and the small drawing pieces the four views have in common.
 
 #include "configs/enums.h"
+#include "features/theme/app_label.h"
 #include "models/order_time_model.h"
 
 #include <QAbstractButton>
@@ -129,7 +130,7 @@ class DashboardCard : public QWidget {
 // A wrapping label that remembers its height for each width it was asked about: the nested
 // layouts of a box ask again and again while it is built and placed, and laying out the text
 // anew each time is most of the cost of a box.
-class DashboardWrapLabel : public QLabel {
+class DashboardWrapLabel : public AppLabel {
   Q_OBJECT
  public:
   explicit DashboardWrapLabel(const QString& text, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/pages/dashboard/line_food_widget.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/box_time_delay_widget.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr double kBandGapUnits = 8;
 
 // The white chip with the number of the table's lines.
-class TableCountChip : public QLabel {
+class TableCountChip : public AppLabel {
  public:
-  explicit TableCountChip(qsizetype count) : QLabel(QString::number(count)) {
+  explicit TableCountChip(qsizetype count) : AppLabel(QString::number(count)) {
     setObjectName(QStringLiteral("tableLineCount"));
     setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(this, TextStyle{700, 15, QColor::fromRgba(AppColors::primary)});

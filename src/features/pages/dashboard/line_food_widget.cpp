@@ -5,6 +5,7 @@
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/pages/dashboard/request_cancel_widget.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
 #include "features/widgets/builder_widget.h"
@@ -41,7 +42,7 @@ void showLineMark(QLabel* label, LineFoodWidget::Mark mark, qint64 status) {
 }
 
 QLabel* newMarkLabel(QWidget* parent) {
-  auto* mark = new QLabel(parent);
+  auto* mark = new AppLabel(QString(), parent);
   mark->setObjectName(QStringLiteral("lineMark"));
   Responsive::follow(mark, [mark] { mark->setFixedSize(Responsive::w(kMarkUnits), Responsive::w(kMarkUnits)); });
   mark->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/dashboard/dashboard_look.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ MessageOverviewEnableWidget::MessageOverviewEnableWidget(QWidget* parent) : QWid
   Responsive::setMargins(row, 14, 10, 14, 10);
   Responsive::setSpacing(row, 10);
   const QColor red = QColor::fromRgba(AppColors::red700);
-  auto* icon = new QLabel;
+  auto* icon = new AppLabel;
   AppIcons::setPixmap(icon, AppIcon::info, red, 24);
   row->addWidget(icon, 0, Qt::AlignVCenter);
   auto* text = dashboard_look::label(

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/providers/app_providers.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -129,7 +130,7 @@ class DishChip : public QWidget {
     label->setObjectName(QStringLiteral("chipText"));
     row->addWidget(label);
     if (icon) {
-      auto* picture = new QLabel;
+      auto* picture = new AppLabel;
       picture->setObjectName(QStringLiteral("chipIcon"));
       Responsive::follow(picture, [picture, icon, iconUnits] { picture->setPixmap(icon(Responsive::w(iconUnits))); });
       row->addWidget(picture);

@@ -4,6 +4,7 @@
 #include "cores/services/detached_task.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/pages/dish_control/dish_control_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/filled_button.h"
@@ -71,7 +72,7 @@ void DishControlMultiSelectWidget::redraw(bool enabled, const QList<ProductModel
   Responsive::setMargins(row, 0, 6, 0, 6);
   const std::optional<bool> status = decideStatus(selection);
   if (selection.isEmpty() || !status) {
-    message_ = new QLabel(selection.isEmpty() ? QStringLiteral("Không có sản phẩm được chọn")
+    message_ = new AppLabel(selection.isEmpty() ? QStringLiteral("Không có sản phẩm được chọn")
                                               : QStringLiteral("Không được chọn lẫn các sản phẩm ĐANG BÁN và ĐANG KHOÁ"));
     message_->setObjectName(QStringLiteral("multiSelectMessage"));
     message_->setWordWrap(true);

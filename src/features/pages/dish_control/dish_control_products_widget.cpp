@@ -5,6 +5,7 @@
 #include "features/dialogs/app_dialogs.h"
 #include "features/pages/dish_control/dish_control_notifier.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -96,7 +97,7 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
   auto* cells = new QHBoxLayout(this);
   Responsive::setMargins(cells, 14, 4, 12, 4);
   Responsive::setSpacing(cells, 14);
-  auto* icon = new QLabel;
+  auto* icon = new AppLabel;
   icon->setObjectName(product_.outOfStock ? QStringLiteral("cartOff") : QStringLiteral("cart"));
   if (product_.outOfStock)
     AppIcons::setPixmap(icon, AppIcon::cartOff, QColor::fromRgba(kSoldOut), 28);
@@ -106,7 +107,7 @@ DishControlProductLineNormal::DishControlProductLineNormal(ProviderContainer& co
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
   texts->addStretch(1);
-  auto* name = new QLabel(product_.name);
+  auto* name = new AppLabel(product_.name);
   name->setObjectName(QStringLiteral("productName"));
   AppTextStyle::apply(name, AppTextStyle::medium(std::nullopt, 17));
   texts->addWidget(name);

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/dish_control/dish_control_notifier.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_check_box.h"
@@ -24,7 +25,7 @@ DishControlSearchWidget::DishControlSearchWidget(ProviderContainer& container, Q
 
   auto* fieldColumn = new QVBoxLayout;
   Responsive::setSpacing(fieldColumn, 2);
-  auto* label = new QLabel(QStringLiteral("Tìm kiếm"));
+  auto* label = new AppLabel(QStringLiteral("Tìm kiếm"));
   label->setObjectName(QStringLiteral("searchLabel"));
   AppTextStyle::apply(label, AppTextStyle::medium(QColor::fromRgba(AppColors::dimText), 13));
   fieldColumn->addWidget(label);

@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/pages/finish/finish_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -20,7 +21,7 @@ ChoseFilterLocationWidget::ChoseFilterLocationWidget(ProviderContainer& containe
   auto* row = new QHBoxLayout(this);
   Responsive::setMargins(row, 12, 2, 6, 2);
   row->setSpacing(0);
-  auto* label = new QLabel(QStringLiteral("Khu vực bếp:"));
+  auto* label = new AppLabel(QStringLiteral("Khu vực bếp:"));
   label->setObjectName(QStringLiteral("locationLabel"));
   AppTextStyle::apply(label, AppTextStyle::semiBold());
   row->addWidget(label);

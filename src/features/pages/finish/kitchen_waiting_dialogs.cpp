@@ -7,6 +7,7 @@
 #include "features/navigation/notices.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/finish_view_util.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -39,7 +40,7 @@ class CounterTile : public QWidget {
     setObjectName(QStringLiteral("counterTile"));
     auto* row = new QHBoxLayout(this);
     Responsive::setMargins(row, 14, 10, 14, 10);
-    auto* label = new QLabel(QStringLiteral("SL đang chọn"));
+    auto* label = new AppLabel(QStringLiteral("SL đang chọn"));
     AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 15));
     row->addWidget(label);
     row->addStretch(1);
@@ -124,7 +125,7 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
     const int screenWidth = window ? window->width() : Responsive::designSize.width();
     setFixedWidth(qMax(Responsive::w(360), int(screenWidth * 0.33)));
   });
-  counter_ = new QLabel;
+  counter_ = new AppLabel;
   counter_->setObjectName(QStringLiteral("chosenCounter"));
   addBody(new kitchen_waiting_dialog::CounterTile(counter_));
 
@@ -154,7 +155,7 @@ QString KitchenDoneChoiceDialog::counterText() const {
 }
 
 void KitchenDoneChoiceDialog::addDishName(const QString& name) {
-  auto* label = new QLabel(name);
+  auto* label = new AppLabel(name);
   label->setObjectName(QStringLiteral("dishName"));
   label->setWordWrap(true);
   AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 16));

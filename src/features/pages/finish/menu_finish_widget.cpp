@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/finish/button_print_return_items_widget.h"
 #include "features/pages/finish/finish_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 
@@ -32,12 +33,12 @@ MenuFinishWidget::MenuFinishWidget(ProviderContainer& container, qsizetype kitch
   Responsive::setMargins(column, 0, 12, 0, 0);
   Responsive::setSpacing(column, 4);
 
-  auto* header = new QLabel(QStringLiteral("Hiển thị"));
+  auto* header = new AppLabel(QStringLiteral("Hiển thị"));
   header->setObjectName(QStringLiteral("railHeader"));
   header->setAlignment(Qt::AlignCenter);
   AppTextStyle::apply(header, AppTextStyle::bold(std::nullopt, 16));
   column->addWidget(header);
-  auto* chevron = new QLabel;
+  auto* chevron = new AppLabel;
   chevron->setAlignment(Qt::AlignCenter);
   AppIcons::setPixmap(chevron, AppIcon::chevronDown, QColor::fromRgba(AppTextStyle::defaultColor), 22);
   column->addWidget(chevron);

@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -34,7 +35,7 @@ constexpr QRgb kHelpCooking = AppColors::titleOrderTimeCookingColor;
 QColor helpColor(QRgb value) { return QColor::fromRgba(value); }
 
 QLabel* helpText(const QString& text, const TextStyle& style) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setWordWrap(true);
   AppTextStyle::apply(label, style);
   return label;
@@ -67,9 +68,9 @@ class TitleHelpWidget : public QWidget {
 };
 
 // The bold sub-title that may open a card.
-class TitleHelpSimpleWidget : public QLabel {
+class TitleHelpSimpleWidget : public AppLabel {
  public:
-  explicit TitleHelpSimpleWidget(const QString& title) : QLabel(title) {
+  explicit TitleHelpSimpleWidget(const QString& title) : AppLabel(title) {
     setObjectName(QStringLiteral("TitleHelpSimpleWidget"));
     AppTextStyle::apply(this, AppTextStyle::bold(std::nullopt, 17));
   }
@@ -155,7 +156,7 @@ QWidget* helpPlateRow(QRgb fill, const QList<QWidget*>& pieces, double gapUnits)
 }
 
 QLabel* helpStatusIcon(const QString& asset) {
-  auto* label = new QLabel;
+  auto* label = new AppLabel;
   label->setObjectName(QStringLiteral("statusIcon"));
   label->setProperty("asset", asset);
   // Read once; scaled again at every scale.
@@ -189,11 +190,9 @@ IconButton* helpInertIcon(AppIcon glyph, QColor color, const QString& name) {
 // A count chip of the return page: done/total in bold, each part in its own colour.
 QLabel* helpCountChip(const QString& done, QColor doneColor, const QString& rest, QColor restColor, QRgb background,
                       double backgroundOpacity = 1.0) {
-  auto* chip = new QLabel;
+  auto* chip = AppLabel::rich(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
+                                  .arg(doneColor.name(), done.toHtmlEscaped(), restColor.name(), rest.toHtmlEscaped()));
   chip->setObjectName(QStringLiteral("countChip"));
-  chip->setTextFormat(Qt::RichText);
-  chip->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
-                    .arg(doneColor.name(), done, restColor.name(), rest));
   chip->setProperty("plainText", done + rest);
   AppTextStyle::apply(chip, AppTextStyle::bold(std::nullopt, 16));
   QColor fill = helpColor(background);

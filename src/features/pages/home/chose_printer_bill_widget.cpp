@@ -4,6 +4,7 @@
 #include "cores/services/detached_task.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_loading_line_widget.h"
@@ -68,10 +69,10 @@ void ChosePrinterBillWidget::show(Shows shows, const QList<PrinterModel>& printe
       auto* layout = new QHBoxLayout(row);
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(0);
-      auto* icon = new QLabel;
+      auto* icon = new AppLabel;
       AppIcons::setPixmap(icon, AppIcon::warning, QColor::fromRgba(kOrange), 20);
       layout->addWidget(icon);
-      auto* text = new QLabel(QStringLiteral(" Máy in bill tổng chưa được kết nối "));
+      auto* text = new AppLabel(QStringLiteral(" Máy in bill tổng chưa được kết nối "));
       text->setObjectName(QStringLiteral("printerMissing"));
       AppTextStyle::apply(text, AppTextStyle::medium(Qt::white));
       layout->addWidget(text);
@@ -96,7 +97,7 @@ QWidget* ChosePrinterBillWidget::chooser(const QList<PrinterModel>& printers,
   Responsive::setSpacing(layout, 4);
   auto* reload = new IconButton(AppIcon::refresh, Qt::white, QStringLiteral("Nhấn để tải lại"), 22);
   reload->setObjectName(QStringLiteral("reloadPrinters"));
-  reload->setToolTip(QStringLiteral("Nhấn để tải lại"));
+  setPlainToolTip(reload, QStringLiteral("Nhấn để tải lại"));
   connect(reload, &QToolButton::clicked, this,
           [this] { startTask(container_.notifier(homeProvider).getPrinterMain(), "Máy in chính"); });
   layout->addWidget(reload);

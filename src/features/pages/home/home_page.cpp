@@ -19,6 +19,7 @@
 #include "features/pages/home/realtime_status_widget.h"
 #include "features/pages/settings/settings_page.h"
 #include "features/providers/app_providers.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
@@ -100,7 +101,7 @@ QNetworkAccessManager* pictureNetwork() {
 }
 
 QLabel* whiteText(const QString& text, const TextStyle& style, const char* name) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setWordWrap(true);
   AppTextStyle::apply(label, style);
@@ -370,7 +371,7 @@ HomeDrawerWidget::HomeDrawerWidget(ProviderContainer& container, QWidget* parent
   connect(logoutLine, &QAbstractButton::clicked, this, [this] { startTask(logout(), "Đăng xuất"); });
   column->addWidget(logoutLine);
   column->addWidget(new Divider(Qt::Horizontal));
-  auto* footer = new QLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
+  auto* footer = new AppLabel(appConfig().title + QStringLiteral(" - ") + appConfig().version.toLower());
   footer->setObjectName(QStringLiteral("drawerFooter"));
   footer->setAlignment(Qt::AlignCenter);
   Responsive::setMargins(footer, 0, 12, 0, 12);

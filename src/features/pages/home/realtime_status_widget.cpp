@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/pages/home/home_notifier.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
 
@@ -20,7 +21,7 @@ constexpr double kBadgeUnits = 32;
 RealTimeStatusWidget::RealTimeStatusWidget(ProviderContainer& container, QWidget* parent)
     : QAbstractButton(parent), container_(container) {
   setObjectName(QStringLiteral("RealTimeStatusWidget"));
-  setToolTip(QStringLiteral("Nhấn để thử kết nối lại"));
+  setPlainToolTip(this, QStringLiteral("Nhấn để thử kết nối lại"));
   setCursor(Qt::PointingHandCursor);
   Responsive::follow(this, [this] { setFixedSize(sizeHint()); });
   container.watch(homeProvider, this, [this](const HomeState& state) {

@@ -11,6 +11,7 @@
 #include "features/pages/login/login_notifier.h"
 #include "features/providers/app_providers.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -65,18 +66,18 @@ class BannerLoginWidget : public QWidget {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     Responsive::setSpacing(column, 12);
-    auto* title = new QLabel(appConfig().title);
+    auto* title = new AppLabel(appConfig().title);
     title->setObjectName(QStringLiteral("bannerTitle"));
     title->setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(title, AppTextStyle::bold(QColor::fromRgba(AppColors::primary), 36));
     column->addWidget(title);
-    auto* line = new QLabel(QStringLiteral("Hệ thống kiểm soát món cho Kestorw Pos"));
+    auto* line = new AppLabel(QStringLiteral("Hệ thống kiểm soát món cho Kestorw Pos"));
     line->setObjectName(QStringLiteral("bannerLine"));
     line->setAlignment(Qt::AlignCenter);
     AppTextStyle::apply(line, AppTextStyle::regular(std::nullopt, 16));
     column->addWidget(line);
     Responsive::addSpacing(column, 12);
-    auto* image = new QLabel;
+    auto* image = new AppLabel;
     image->setObjectName(QStringLiteral("bannerImage"));
     image->setAlignment(Qt::AlignCenter);
     Responsive::setMinimumHeight(image, 330);
@@ -200,7 +201,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
   left_ = new SwitchBox;
   row->addWidget(left_);
   row->addStretch(1);
-  auto* version = new QLabel(QStringLiteral("Release ") + appConfig().version);
+  auto* version = new AppLabel(QStringLiteral("Release ") + appConfig().version);
   version->setObjectName(QStringLiteral("versionLabel"));
   AppTextStyle::apply(version, AppTextStyle::regular(QColor::fromRgba(kLoginGrey), 12));
   row->addWidget(version);
@@ -222,12 +223,12 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
             const AppIcon icons[] = {AppIcon::antenna, AppIcon::wifi};
             for (int i = 0; i < 3; ++i) {
               if (i > 0) {
-                auto* icon = new QLabel;
+                auto* icon = new AppLabel;
                 AppIcons::setPixmap(icon, icons[i - 1], dim, 16);
                 Responsive::addSpacing(line, 8);
                 line->addWidget(icon);
               }
-              auto* label = new QLabel;
+              auto* label = new AppLabel;
               label->setObjectName(QStringLiteral("deviceText"));
               AppTextStyle::apply(label, AppTextStyle::regular(dim, 12));
               line->addWidget(label);
@@ -239,7 +240,7 @@ InfoDevicesWidget::InfoDevicesWidget(ProviderContainer& container, QWidget* pare
         },
         [this](const QString&) {
           texts_.clear();
-          auto* icon = new QLabel;
+          auto* icon = new AppLabel;
           icon->setObjectName(QStringLiteral("deviceError"));
           AppIcons::setPixmap(icon, AppIcon::info, QColor::fromRgba(kRed), 18);
           left_->setContent(icon);
@@ -273,7 +274,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
   Responsive::setFixedWidth(form, 400);
   auto* column = new QVBoxLayout(form);
   Responsive::setSpacing(column, 16);
-  auto* heading = new QLabel(QStringLiteral("Đăng nhập"));
+  auto* heading = new AppLabel(QStringLiteral("Đăng nhập"));
   heading->setObjectName(QStringLiteral("loginHeading"));
   AppTextStyle::apply(heading, AppTextStyle::bold(std::nullopt, 28));
   column->addWidget(heading);

@@ -7,6 +7,7 @@
 #include "features/navigation/navigator.h"
 #include "features/pages/settings/settings_notifier.h"
 #include "features/pages/settings/title_settings_widget.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/filled_button.h"
@@ -41,7 +42,7 @@ class ChoiceAudioCard : public QAbstractButton {
     Responsive::setMargins(row, 14, 6, 8, 6);
     Responsive::setSpacing(row, 12);
     row->addWidget(new IconLabel(AppIcon::musicNote, QColor::fromRgba(AppColors::primary), 24));
-    auto* label = new QLabel(key);
+    auto* label = new AppLabel(key);
     label->setObjectName(QStringLiteral("soundKey"));
     AppTextStyle::apply(label, AppTextStyle::medium(std::nullopt, 16));
     row->addWidget(label, 1);
@@ -133,7 +134,7 @@ AudioNoticeWidget::AudioNoticeWidget(ProviderContainer& container, QWidget* pare
     grid->addWidget(toggle, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     Responsive::setSpacing(texts, 8);
-    auto* label = new QLabel(title);
+    auto* label = new AppLabel(title);
     label->setObjectName(QStringLiteral("rowTitle"));
     AppTextStyle::apply(label, AppTextStyle::medium(std::nullopt, 17));
     texts->addWidget(label);
@@ -146,7 +147,7 @@ AudioNoticeWidget::AudioNoticeWidget(ProviderContainer& container, QWidget* pare
     choose->setButtonHeight(40);
     choose->setAction([this, row] { startTask(chooseSound(row), "Chọn âm thanh"); });
     chooser->addWidget(choose);
-    auto* sound = new QLabel;
+    auto* sound = new AppLabel;
     sound->setObjectName(QStringLiteral("soundName"));
     AppTextStyle::apply(sound, AppTextStyle::regular(std::nullopt, 16));
     chooser->addWidget(sound);

@@ -5,6 +5,7 @@
 #include "cores/services/detached_task.h"
 #include "cores/storage/local_storage.h"
 #include "features/pages/settings/settings_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_loading_simple_widget.h"
@@ -36,7 +37,7 @@ namespace {
 const PaperSizeSetting kBillPapers[] = {PaperSizeSetting::mm58, PaperSizeSetting::mm80, PaperSizeSetting::mm72};
 
 QLabel* billPanelText(const QString& text, const TextStyle& style, const char* name) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setWordWrap(true);
   AppTextStyle::apply(label, style);
@@ -65,7 +66,7 @@ QWidget* billPreviewBox(const std::optional<QByteArray>& bytes, int dots, const 
     column->addWidget(new IconLabel(AppIcon::info, QColor::fromRgba(AppColors::grey), 40), 0, Qt::AlignHCenter);
     box->setProperty("shows", QStringLiteral("icon"));
   } else {
-    auto* picture = new QLabel;
+    auto* picture = new AppLabel;
     picture->setObjectName(QStringLiteral("previewImage"));
     // An image of another paper width (a run under way) is fitted to the box.
     if (image.width() != dots) image = image.scaledToWidth(dots, Qt::SmoothTransformation);
@@ -185,16 +186,14 @@ BillSettingForHtml::BillSettingForHtml(ProviderContainer& container, QWidget* pa
   left->addWidget(font_);
   Responsive::addSpacing(left, 6);
   left->addWidget(new Divider(Qt::Horizontal));
-  auto* notice = new QLabel;
-  notice->setObjectName(QStringLiteral("htmlNotice"));
-  notice->setWordWrap(true);
-  notice->setTextFormat(Qt::RichText);
-  AppTextStyle::apply(notice, AppTextStyle::regular(std::nullopt, 14));
-  notice->setText(
+  auto* notice = AppLabel::rich(
       QStringLiteral("<span style=\"color:%1; font-weight:700\">CHÚ Ý:</span><br>"
                      "<span style=\"font-weight:600\">- Nếu in có dấu xảy ra lỗi, vui lòng tắt bỏ và quay trở "
                      "lại bill không dấu.<br>- Bill có dấu hiện chỉ áp dụng với bill trả đồ.</span>")
           .arg(QColor::fromRgba(AppColors::red700).name()));
+  notice->setObjectName(QStringLiteral("htmlNotice"));
+  notice->setWordWrap(true);
+  AppTextStyle::apply(notice, AppTextStyle::regular(std::nullopt, 14));
   left->addWidget(notice);
   left->addStretch(1);
   auto* leftScroll = scrollAreaFor(controls, QStringLiteral("htmlControls"));

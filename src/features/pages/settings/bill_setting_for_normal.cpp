@@ -6,6 +6,7 @@
 #include "features/pages/settings/settings_notifier.h"
 #include "features/pages/settings/title_settings_widget.h"
 #include "features/providers/app_providers.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -109,7 +110,7 @@ BillSettingForNormal::BillSettingForNormal(ProviderContainer& container, QWidget
     auto* rows = new QVBoxLayout(card);
     Responsive::setMargins(rows, 14);
     Responsive::setSpacing(rows, 10);
-    auto* title = new QLabel(label);
+    auto* title = new AppLabel(label);
     title->setObjectName(QStringLiteral("templateLabel"));
     TextStyle style = AppTextStyle::semiBold();
     style.size = 17;

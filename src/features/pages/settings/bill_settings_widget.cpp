@@ -3,6 +3,7 @@
 #include "features/pages/settings/bill_setting_for_html.h"
 #include "features/pages/settings/bill_setting_for_normal.h"
 #include "features/pages/settings/settings_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/switch_box.h"
@@ -27,7 +28,7 @@ BillSettingsWidget::BillSettingsWidget(ProviderContainer& container, QWidget* pa
   switch_ = new ToggleSwitch(title);
   switch_->setObjectName(QStringLiteral("htmlBillSwitch"));
   row->addWidget(switch_);
-  auto* label = new QLabel(title);
+  auto* label = new AppLabel(title);
   label->setObjectName(QStringLiteral("htmlBillTitle"));
   AppTextStyle::apply(label, AppTextStyle::medium(std::nullopt, 17));
   row->addWidget(label, 1);

@@ -6,6 +6,7 @@
 #include "features/pages/settings/settings_slider.h"
 #include "features/pages/settings/sub_title_settings_widget.h"
 #include "features/pages/settings/title_settings_widget.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/custom_grid_view_scrollbar.h"
@@ -48,7 +49,7 @@ BoxColSizeViewWidget::BoxColSizeViewWidget(ProviderContainer& container, QWidget
     source->notifier(settingsProvider).onChangeSetting({.boxSizeView = double(value) / kSliderScale});
   });
   sliderRow->addWidget(slider_, 1);
-  value_ = new QLabel;
+  value_ = new AppLabel;
   value_->setObjectName(QStringLiteral("boxSizeValue"));
   Responsive::setMinimumWidth(value_, 64);
   value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

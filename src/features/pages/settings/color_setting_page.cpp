@@ -7,6 +7,7 @@
 #include "features/pages/settings/sub_title_settings_widget.h"
 #include "features/pages/settings/title_settings_widget.h"
 #include "features/theme/app_icons.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/flow_layout.h"
@@ -47,7 +48,7 @@ const char* const kColorChoiceNames[] = {"Xanh lá Kestrow",
 ColorChip::ColorChip(QRgb value, const QString& name, QWidget* parent) : QAbstractButton(parent), value_(value) {
   setObjectName(QStringLiteral("ColorChip"));
   setAccessibleName(name);
-  setToolTip(name);
+  setPlainToolTip(this, name);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -93,7 +94,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   auto* column = new QVBoxLayout(this);
   Responsive::setMargins(column, 16);
   Responsive::setSpacing(column, 12);
-  auto* label = new QLabel(title);
+  auto* label = new AppLabel(title);
   label->setObjectName(QStringLiteral("cardTitle"));
   AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 17));
   column->addWidget(label);
@@ -112,7 +113,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
   column->addWidget(chips);
   auto* strength = new QHBoxLayout;
   Responsive::setSpacing(strength, 12);
-  auto* name = new QLabel(QStringLiteral("Cường độ"));
+  auto* name = new AppLabel(QStringLiteral("Cường độ"));
   AppTextStyle::apply(name, AppTextStyle::medium(std::nullopt, 16));
   strength->addWidget(name);
   // Thousandths of the opacity; shown, and heard, in per cent.
@@ -126,7 +127,7 @@ ColorTypeSettingWidget::ColorTypeSettingWidget(const QString& title, QWidget* pa
     emit changed(ColorSetting{setting_.value, double(value) / kSliderScale});
   });
   strength->addWidget(slider_, 1);
-  percent_ = new QLabel;
+  percent_ = new AppLabel;
   percent_->setObjectName(QStringLiteral("opacityPercent"));
   Responsive::setMinimumWidth(percent_, 56);
   percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

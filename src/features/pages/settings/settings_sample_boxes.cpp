@@ -1,6 +1,7 @@
 #include "features/pages/settings/settings_sample_boxes.h"
 
 #include "configs/app_colors.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/box_time_delay_widget.h"
@@ -54,7 +55,7 @@ class SampleFill : public QWidget {
 };
 
 QLabel* sampleText(const QString& text, const TextStyle& style, const char* name) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   AppTextStyle::apply(label, style);
   return label;
@@ -90,9 +91,9 @@ BoxTimeDelayWidget* chipStartedNow(ProviderContainer& container, std::optional<Q
 }
 
 // A label that shrinks its text to fit its width.
-class ShrinkingLabel : public QLabel {
+class ShrinkingLabel : public AppLabel {
  public:
-  explicit ShrinkingLabel(const QString& text) : QLabel(text) { setMinimumWidth(1); }
+  explicit ShrinkingLabel(const QString& text) : AppLabel(text) { setMinimumWidth(1); }
   QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
 
  protected:

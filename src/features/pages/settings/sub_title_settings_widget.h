@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "features/theme/app_label.h"
 
 namespace qzx {
 
 // A preview caption of the settings screen, in medium-weight type.
-class SubTitleSettingsWidget : public QLabel {
+class SubTitleSettingsWidget : public AppLabel {
   Q_OBJECT
  public:
   explicit SubTitleSettingsWidget(const QString& caption, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "features/pages/settings/title_settings_widget.h"
 
 #include "configs/app_colors.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/filled_button.h"
@@ -9,7 +10,7 @@
 
 namespace qzx {
 
-TitleSettingsWidget::TitleSettingsWidget(const QString& title, QWidget* parent) : QLabel(title, parent) {
+TitleSettingsWidget::TitleSettingsWidget(const QString& title, QWidget* parent) : AppLabel(title, parent) {
   setObjectName(QStringLiteral("TitleSettingsWidget"));
   TextStyle style = AppTextStyle::semiBold();
   style.size = 20;

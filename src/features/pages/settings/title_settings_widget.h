@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "features/theme/app_label.h"
 
 #include <functional>
 
 namespace qzx {
 
 // A section title of the settings screen, in semi-bold type.
-class TitleSettingsWidget : public QLabel {
+class TitleSettingsWidget : public AppLabel {
   Q_OBJECT
  public:
   explicit TitleSettingsWidget(const QString& title, QWidget* parent = nullptr);

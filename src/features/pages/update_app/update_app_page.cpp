@@ -5,6 +5,7 @@
 #include "cores/services/background_downloader.h"
 #include "features/pages/update_app/update_app_notifier.h"
 #include "features/providers/app_providers.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/app_bar_widget.h"
@@ -24,7 +25,7 @@ const QString UpdateAppPage::kPortName = QStringLiteral("downloader_send_port");
 namespace {
 
 QLabel* updateLine(const QString& text, const TextStyle& style, const char* name) {
-  auto* label = new QLabel(text);
+  auto* label = new AppLabel(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);

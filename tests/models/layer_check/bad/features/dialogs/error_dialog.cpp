@@ -1,0 +1,1 @@
+QMessageBox::warning(this, title, message);

@@ -1,0 +1,3 @@
+#pragma once
+#include "features/theme/app_label.h"
+class LineLabel : public QLabel {

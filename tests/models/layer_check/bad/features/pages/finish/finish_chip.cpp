@@ -1,0 +1,1 @@
+FinishChip::FinishChip(const QString& text) : QLabel(text) {}

@@ -1,0 +1,1 @@
+document.setHtml(text);

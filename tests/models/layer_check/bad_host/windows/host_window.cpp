@@ -1,0 +1,1 @@
+auto* title = new QLabel(name);
