@@ -278,9 +278,13 @@ TEST_F(OutsideInputTest, AValueNestedTooDeepIsTakenAsMalformedAndTheNextGoodInpu
          restoreStore();
          EXPECT_EQ(LocalStorage::getItemsPrintError(), QList<LineItemModel>{LineItemModel::fromJson(firstLine)});
        }},
-      // The answer to the browser's first command, its result nested too deep, before its good one.
-      {"a browser message", [](const std::string& value) { return "{\"id\":@id@,\"result\":" + value + "}"; },
-       R"({"id": @id@, "resu)",
+      // A request the page makes, with a value nested too deep beside it, sent before the answer
+      // to the browser's first command: taken, the program would refuse the request to the browser.
+      {"a browser message",
+       [](const std::string& value) {
+         return R"({"method":"Fetch.requestPaused","params":{"requestId":"r1"},"data":)" + value + "}";
+       },
+       R"({"method": "Fetch.requestPaused", "params": {"requestId": "r)",
        [&](const std::string& message) { return lastBrowser = browserGets(message); },
        // The answer after the message was taken: the program went on to open a page.
        [&] {

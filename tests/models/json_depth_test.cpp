@@ -111,8 +111,11 @@ std::string deepestTableChain() {
 }
 
 // Runs `work` on a thread of its own with a stack of `bytes`; a walk that needs more ends the
-// test program there.
+// test program there. The sanitizer build's frames carry red zones: they get four times the room.
 void onStackOf(std::size_t bytes, std::function<void()> work) {
+#if defined(__SANITIZE_ADDRESS__)
+  bytes *= 4;
+#endif
   std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
   thread->setStackSize(static_cast<uint>(bytes));
   thread->start();
