@@ -39,9 +39,8 @@ class ControlBytes : public PrintingTest {
   // What the printer received on its one connection, read back; a byte the builder never sends
   // fails the test here.
   static QList<DecodedTicket> readBack(const FakePrinter& printer) {
-    EXPECT_TRUE(printer.waitForClosed(1));
     try {
-      return EscPosDecoder::decode(printer.bytes());
+      return tickets(printer);
     } catch (const EscPosDecodeError& e) {
       ADD_FAILURE() << e.what();
       return {};

@@ -40,7 +40,6 @@ class FinishLineContext : public QObject {
 
   ProviderContainer& container() const { return container_; }
   const QList<KitchenDoneModel>& stock() const { return stock_; }
-  const QList<LineItemModel>& selected() const { return selected_; }
   QColor selectColor() const { return selectColor_; }
   std::optional<DateTime> reference() const { return reference_; }
   std::optional<qint64> timeOfWish() const { return timeOfWish_; }
