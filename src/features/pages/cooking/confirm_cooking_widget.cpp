@@ -237,7 +237,7 @@ QList<LineItemModel> ConfirmCookingWidget::selected() const {
 
 qint64 ConfirmCookingWidget::selectedQuantity() const {
   qint64 sum = 0;
-  for (const auto& [dish, line] : selection_) sum += sources_[dish][line].quantityFinal();
+  for (const auto& [dish, line] : selection_) sum = quantity::add(sum, sources_[dish][line].quantityFinal());
   return sum;
 }
 
