@@ -80,7 +80,7 @@ class ConfirmLinesScroll : public QScrollArea {
 ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QStringLiteral("ConfirmCookingLineRow"));
   const QString table = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
-  setText(table);
+  setPlainButtonText(this, table);
   setAccessibleTexts(this, table, {line.notes, QString::number(line.quantityFinal())});
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
