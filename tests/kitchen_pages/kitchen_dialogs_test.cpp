@@ -6,6 +6,8 @@
 
 #include "features/widgets/filled_button.h"
 
+#include <limits>
+
 using namespace kitchen_test;
 
 namespace {
@@ -178,6 +180,53 @@ TEST_F(KitchenPagesTest, ANoticeWhileADialogIsOpenReloadsThePageBehindButLeavesT
                                                        {idOf(1507, 103), {}},
                                                        {idOf(1510, 203), {}}},
                                                       3)});
+}
+
+// The chosen count adds the lines' quantities, which come from the server as any 64-bit number:
+// it stops at the ends of the range, as the dialog's total does, instead of wrapping round.
+class ConfirmQuantityTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    makeFrame();
+  }
+};
+
+TEST_F(ConfirmQuantityTest, TheChosenCountOfLinesAtTheEndsOfTheRangeStopsThere) {
+  constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+  constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+  struct Case {
+    const char* name;
+    QList<qint64> quantities;  // of one dish's lines, one table each
+    qint64 chosen;             // all ticked
+    qint64 firstAlone;         // the others unticked
+  };
+  const Case cases[] = {
+      {"two at the largest", {kMost, kMost}, kMost, kMost},
+      {"the largest and one more", {kMost, 1}, kMost, kMost},
+      {"two at the least", {kLeast, kLeast}, kLeast, kLeast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<LineItemModel> lines;
+    for (const qint64 quantity : c.quantities) {
+      LineItemModel line;
+      line.id = lines.size() + 1;
+      line.itemId = 7;
+      line.name = QStringLiteral("Phở bò");
+      line.quantity = quantity;
+      line.table = TableModel{.id = line.id, .name = QString::number(line.id)};
+      lines << line;
+    }
+    LineItemModel dish = lines.first();
+    dish.quantityJoin = c.chosen;
+    ConfirmStartWidget dialog({dish}, {lines}, [](QList<LineItemModel>) {});
+    dialog.show();
+    EXPECT_EQ(dialog.selectedQuantity(), c.chosen);
+    EXPECT_EQ(dialog.figures().toStdString(), std::to_string(c.chosen) + " / " + std::to_string(c.chosen));
+    for (int row = 1; row < dialog.rows().size(); ++row) click(dialog.rows().at(row));
+    EXPECT_EQ(dialog.selectedQuantity(), c.firstAlone);
+  }
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace qzx;
@@ -204,6 +206,73 @@ TEST_F(LocalStorageTest, OnlyItsUserMayReadTheStoreAndWhatIsKeptAsideOfIt) {
   EXPECT_EQ(modeOf(QDir(folder).filePath(aside.first())), 0600u);
   ::umask(umaskBefore);
 }
+
+// A store that is a link to a file elsewhere, or a second name of one, is moved aside as it is:
+// the file it leads to keeps its mode and its bytes (were it /etc/passwd, run as root, nobody else
+// could read that file any more).
+TEST_F(LocalStorageTest, AStoreThatIsALinkIsMovedAsideAndWhatItLeadsToIsLeftAlone) {
+  enum class Link { symbolic, hard };
+  struct Case {
+    const char* name;
+    Link link;
+    bool movedAtTheFirstWrite;  // the folder could not be written at the start
+  };
+  const Case cases[] = {
+      {"symbolic link, moved at the start", Link::symbolic, false},
+      {"symbolic link, moved at the first write", Link::symbolic, true},
+      {"second name of a file elsewhere", Link::hard, false},
+  };
+  const QByteArray content("root:x:0:0:root:/root:/bin/bash\nkitchen:x:1000:1000::/home/kitchen:/bin/sh\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir storeDir;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(storeDir.isValid() && elsewhere.isValid());
+    const QString target = QDir(elsewhere.path()).filePath("passwd");
+    {
+      QFile f(target);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    const QString path = QDir(storeDir.path()).filePath("settings.json");
+    if (c.link == Link::symbolic)
+      ASSERT_TRUE(QFile::link(target, path));
+    else
+      ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+
+    problems.clear();
+    if (c.movedAtTheFirstWrite) {
+      ReadOnlyFolder readOnly(storeDir.path());
+      LocalStorage::initialize(storeDir.path());
+    } else {
+      LocalStorage::initialize(storeDir.path());
+    }
+    ASSERT_EQ(problemKinds(),
+              (QList<StorageProblem::Kind>{c.movedAtTheFirstWrite ? StorageProblem::Kind::unreadableKept
+                                                                  : StorageProblem::Kind::unreadableAside}));
+    EXPECT_EQ(LocalStorage::getToken(), "");
+    LocalStorage::setToken("tok");
+    EXPECT_TRUE(LocalStorage::isSaved());
+
+    const QStringList aside =
+        QDir(storeDir.path()).entryList({"settings.json.unreadable-*"}, QDir::System | QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QFileInfo moved(QDir(storeDir.path()).filePath(aside.first()));
+    if (c.link == Link::symbolic) {
+      EXPECT_TRUE(moved.isSymLink()) << "moved as the link it is";
+      EXPECT_EQ(moved.symLinkTarget(), QFileInfo(target).absoluteFilePath());
+    }
+    EXPECT_EQ(modeOf(target), 0644u) << "the mode of what the link leads to";
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(modeOf(path), 0600u) << "the store written after it is the program's own";
+    LocalStorage::initialize(storeDir.path());
+    EXPECT_EQ(LocalStorage::getToken(), "tok");
+  }
+}
 #endif
 
 TEST_F(LocalStorageTest, StoredValuesThatDoNotParseMakeTheReaderFail) {
@@ -248,6 +317,83 @@ TEST_F(LocalStorageTest, AWriteThatCannotReachTheFileIsReportedToldOnceAndTriedA
   EXPECT_EQ(LocalStorage::getToken(), "tok-ro");
   EXPECT_EQ(LocalStorage::getApiUrl(), "http://10.0.0.5/api");
 }
+
+#if defined(QZX_STORAGE_SAVE_HELPER)
+// A write cut short, as on a full disk: the helper program writes the store with the size of its
+// files limited to a little more than the old file. Two dishes fit in Qt's write buffer, so the
+// cut comes in the flush inside QSaveFile::commit(), which does not count it; sixty are written
+// past the buffer. Either way the old file stays whole, the user is told, and the next write, once
+// there is room, carries everything held in memory.
+TEST_F(LocalStorageTest, AWriteCutShortLeavesTheOldFileWholeAndTheNextWriteCarriesEverything) {
+  const auto readLine = [](QProcess& helper) {
+    QByteArray out;
+    while (!out.contains('\n') && helper.waitForReadyRead(30000)) out += helper.readAllStandardOutput();
+    return out.contains('\n') ? Json::parse(out.left(out.indexOf('\n')).toStdString()) : Json();
+  };
+  struct Case {
+    const char* name;
+    int dishes;
+  };
+  for (const Case& c : {Case{"in the write buffer", 2}, Case{"past the write buffer", 60}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir storeDir;
+    ASSERT_TRUE(storeDir.isValid());
+    // A manager's station, logged in.
+    LocalStorage::initialize(storeDir.path());
+    LocalStorage::setApiUrl("http://127.0.0.1:8700/api");
+    LocalStorage::setToken("tok-before");
+    LoginResponse login;
+    login.manager = true;
+    login.redisPort = 6380;
+    login.restaurant = RestaurantModel{.id = 9};
+    LocalStorage::setDataLogin(login);
+    const QByteArray before = fileBytes();
+    ASSERT_TRUE(Json::parse(before.toStdString()).is_object());
+    const qint64 limit = before.size() + 256;
+
+    QProcess helper;
+    helper.start(QStringLiteral(QZX_STORAGE_SAVE_HELPER),
+                 {storeDir.path(), QString::number(limit), QString::number(c.dishes)});
+    ASSERT_TRUE(helper.waitForStarted(30000)) << helper.errorString().toStdString();
+    const Json cut = readLine(helper);
+    ASSERT_TRUE(cut.is_object()) << helper.readAllStandardError().toStdString();
+    QList<qint64> dishes;
+    for (int i = 1; i <= c.dishes; ++i) dishes << i;
+    EXPECT_EQ(cut["saved"], false);
+    EXPECT_EQ(cut["problems"].size(), 1u) << cut.dump();
+    for (const Json& problem : cut["problems"]) {
+      EXPECT_EQ(problem["notSaved"], true);
+      EXPECT_FALSE(problem["reason"].get<std::string>().empty());
+    }
+    EXPECT_EQ(cut["notices"].size(), 1u) << cut.dump();
+    for (const Json& notice : cut["notices"])
+      EXPECT_EQ(notice.get<std::string>().rfind("Không thể lưu cài đặt", 0), 0u) << notice.dump();
+    QList<qint64> held;
+    for (const Json& id : cut["held"]) held << id.get<qint64>();
+    EXPECT_EQ(held, dishes) << "the dishes are held in memory";
+    const QByteArray after = fileBytes();
+    EXPECT_TRUE(after == before) << "the old file, byte for byte: " << before.size() << " bytes before, "
+                                 << after.size() << " now, "
+                                 << (Json::accept(after.toStdString()) ? "JSON" : "not JSON");
+    EXPECT_EQ(QDir(storeDir.path()).entryList(QDir::Files), QStringList{"settings.json"}) << "no temporary left";
+
+    helper.write("go on\n");
+    helper.closeWriteChannel();
+    const Json next = readLine(helper);
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(next["saved"], true) << next.dump();
+    EXPECT_EQ(next["problems"], 1) << "the write with room is no problem";
+
+    LocalStorage::initialize(storeDir.path());
+    EXPECT_GT(fileBytes().size(), limit) << "the whole store is larger than the limit that cut it";
+    EXPECT_EQ(ids(LocalStorage::getItemsPrintError()), dishes);
+    EXPECT_EQ(LocalStorage::getToken(), "tok-after");
+    EXPECT_EQ(LocalStorage::getApiUrl(), "http://127.0.0.1:8700/api");
+    EXPECT_EQ(LocalStorage::getDataLogin(), login);
+  }
+}
+#endif
 
 TEST_F(LocalStorageTest, AnUnreadableFileThatCannotBeMovedAsideIsLeftWholeAndNeverWrittenOver) {
   const QByteArray garbage("{\"qzx.api_url_config\": \"http://10.0.0.9/api\", \"qzx.items_print_err");

@@ -2,6 +2,7 @@
 
 #include "configs/api_config.h"
 #include "features/navigation/notices.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
 
@@ -68,7 +69,7 @@ QStringList visibleTexts(QWidget* root) {
 
 QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-    if (button->isVisible() && button->text() == text) return button;
+    if (button->isVisible() && plainButtonText(button) == text) return button;
   }
   return nullptr;
 }

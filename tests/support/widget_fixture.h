@@ -47,7 +47,7 @@ T* findVisible(QWidget* root, const QString& name = QString()) {
 }
 // Texts of the visible labels below root.
 QStringList visibleTexts(QWidget* root);
-// The visible button below root whose text is exactly `text`.
+// The visible button below root whose text, as it is drawn, is exactly `text`.
 QAbstractButton* buttonWithText(QWidget* root, const QString& text);
 void click(QWidget* widget);
 // The visible controls below root that a user can press, type into or choose from but that an

@@ -9,8 +9,17 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
 
 namespace qzx {
 
@@ -92,13 +101,66 @@ void keepPrivate(QFileDevice& file) {
 #endif
 }
 
+// What was moved aside keeps the store's mode only when it is the store's own file: a plain file
+// of this user's under no other name. A link is moved as a link, and neither its target nor a
+// file that another name shares is touched (the mode of /etc/passwd, were the store a link to it).
+// Opened without following a link, so the file checked is the file changed.
+void keepAsidePrivate(const QString& path) {
+#if defined(Q_OS_UNIX)
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;  // nothing else is opened
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid())
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+  ::close(fd);
+#else
+  Q_UNUSED(path);
+#endif
+}
+
 // Moves the unreadable file aside; its name there, or none when it cannot be moved.
 std::optional<QString> moveAside(const QString& path) {
   const QString aside = asideName(path);
   if (!QFile::rename(path, aside)) return std::nullopt;
-  QFile moved(aside);
-  keepPrivate(moved);
+  keepAsidePrivate(aside);
   return aside;
+}
+
+// Brings the file's bytes to the disk; the reason when that failed.
+QString syncToDisk(QFileDevice& file) {
+#if defined(Q_OS_UNIX)
+  // EINVAL: a file system that has no such step.
+  if (::fsync(file.handle()) != 0 && errno != EINVAL) return qt_error_string(errno);
+#elif defined(Q_OS_WIN)
+  // Qt hands out a C runtime descriptor of the file when it can.
+  if (const int fd = file.handle(); fd != -1 && ::_commit(fd) != 0) return qt_error_string(errno);
+#else
+  Q_UNUSED(file);
+#endif
+  return {};
+}
+
+// Puts the text in place of the file whole, or leaves the old file as it was: the text goes to a
+// temporary file beside it, which replaces the file only once every byte of it is on the disk.
+// QSaveFile::commit() counts neither a short write in its last flush (a full disk, a file size
+// limit) nor a failed sync, so each step is checked here before it. The reason, when it failed.
+QString writeWhole(const QString& path, const std::string& text) {
+  QSaveFile file(path);
+  const auto failed = [&file](const QString& reason) {
+    file.cancelWriting();  // the temporary file goes with `file`; the old one stays as it was
+    return reason.isEmpty() ? QStringLiteral("the settings file could not be written") : reason;
+  };
+  if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+  keepPrivate(file);  // before the first byte: QSaveFile gives a new file the old one's mode
+  file.unsetError();  // a file system without modes still takes the store
+  const auto size = static_cast<qint64>(text.size());
+  if (file.write(text.data(), size) != size || !file.flush() || file.error() != QFileDevice::NoError)
+    return failed(file.errorString());
+  if (const QString reason = syncToDisk(file); !reason.isEmpty()) return failed(reason);
+  if (!file.commit()) return failed(file.errorString());
+  return {};
 }
 
 std::string fullKey(const QString& key) { return kPrefix + key.toStdString(); }
@@ -123,8 +185,9 @@ std::optional<qint64> readInt(const QString& key) {
   return it->get<qint64>();
 }
 
-// Writes the whole store: a temporary file renamed over the old one, so a crash never leaves half a
-// file. A failure keeps the values in memory; every later write tries the whole store again.
+// Writes the whole store: a temporary file renamed over the old one, so neither a crash nor a failed
+// write leaves half a file. A failure keeps the values in memory; every later write tries the whole
+// store again.
 void save() {
   Store& st = store();
   QString failure;
@@ -136,18 +199,7 @@ void save() {
   }
   if (failure.isEmpty()) {
     makeFolder(QFileInfo(st.path).absolutePath());
-    QSaveFile file(st.path);
-    const std::string text = st.values.dump(2);
-    if (!file.open(QIODevice::WriteOnly)) {
-      failure = file.errorString();
-    } else {
-      keepPrivate(file);  // before the first byte: QSaveFile gives a new file the old one's mode
-      if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-          !file.commit()) {
-        failure = file.errorString();
-        file.cancelWriting();
-      }
-    }
+    failure = writeWhole(st.path, st.values.dump(2));
   }
   st.saved = failure.isEmpty();
   if (!st.saved) report({StorageProblem::Kind::notSaved, st.path, failure});

@@ -5,6 +5,7 @@
 #include "features/dialogs/dialog_buttons.h"
 #include "features/navigation/navigator.h"
 #include "features/providers/app_providers.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -96,7 +97,8 @@ class ChoicePrinterLocationWidget : public DialogCard {
     Responsive::setSpacing(column, 4);
     auto* group = new QButtonGroup(list);
     for (const PrinterLocationModel& location : locations) {
-      auto* row = new LocationRow(location.name);
+      auto* row = new LocationRow;
+      setPlainButtonText(row, location.name);
       row->setObjectName(QStringLiteral("locationRow"));
       // Rows a finger finds at the pass.
       Responsive::setMinimumHeight(row, 48);

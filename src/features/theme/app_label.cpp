@@ -1,5 +1,6 @@
 #include "features/theme/app_label.h"
 
+#include <QAbstractButton>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -47,6 +48,16 @@ void setPlainToolTip(QWidget* widget, const QString& text) {
   if (!widget->findChild<QObject*>(QString::fromLatin1(PlainToolTip::kName), Qt::FindDirectChildrenOnly))
     new PlainToolTip(widget);
   widget->setToolTip(text);
+}
+
+void setPlainButtonText(QAbstractButton* button, const QString& text) {
+  button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  button->setAccessibleName(text);
+}
+
+QString plainButtonText(const QAbstractButton* button) {
+  // Every '&' of a text given above stands doubled; the program's own texts hold none.
+  return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 }  // namespace qzx

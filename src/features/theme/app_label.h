@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QString>
 
+class QAbstractButton;
+
 namespace qzx {
 
 class AppLabel : public QLabel {
@@ -23,5 +25,13 @@ class AppLabel : public QLabel {
 
 // Sets the widget's tool tip, shown letter for letter; toolTip() keeps the text as given.
 void setPlainToolTip(QWidget* widget, const QString& text);
+
+// A button reads its text as marked: the letter after a '&' is its Alt shortcut, drawn underlined,
+// and accessibility leaves the '&' out (a dish "Gà &Xôi" would be pressed by Alt+X and read
+// "Gà Xôi"). setPlainButtonText gives the button a text from outside with each '&' doubled, which
+// Qt takes as no shortcut and draws and reads as one '&', and names the button with the text as it
+// is. A button that paints its own text draws plainButtonText(), the text as given.
+void setPlainButtonText(QAbstractButton* button, const QString& text);
+QString plainButtonText(const QAbstractButton* button);
 
 }  // namespace qzx

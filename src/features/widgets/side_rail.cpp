@@ -1,6 +1,7 @@
 #include "features/widgets/side_rail.h"
 
 #include "configs/app_colors.h"
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
 
@@ -16,7 +17,7 @@ SideRailEntry::SideRailEntry(const SideRailLook& look, qint64 key, std::optional
                              Kind kind, int depth, QWidget* parent)
     : QAbstractButton(parent), look_(look), key_(key), glyph_(glyph), kind_(kind), depth_(depth) {
   setObjectName(QStringLiteral("SideRailEntry"));
-  setText(label);
+  setPlainButtonText(this, label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   if (look.hover) setAttribute(Qt::WA_Hover);
@@ -35,7 +36,7 @@ void SideRailEntry::setBadge(qint64 count) {
   if (badge_ == count) return;
   badge_ = count;
   update();
-  setAccessibleTexts(this, text(), {badge_ > 0 ? QString::number(badge_) : QString()});
+  setAccessibleTexts(this, plainButtonText(this), {badge_ > 0 ? QString::number(badge_) : QString()});
 }
 
 void SideRailEntry::setExpanded(bool expanded) {
@@ -121,7 +122,7 @@ void SideRailEntry::paintIconEntry(QPainter& painter) {
 
   painter.setFont(font());
   painter.setPen(color);
-  painter.drawText(labelBox, Qt::AlignCenter, text());
+  painter.drawText(labelBox, Qt::AlignCenter, plainButtonText(this));
 
   if (!hasFocus()) return;
   painter.setBrush(Qt::NoBrush);
@@ -149,7 +150,7 @@ void SideRailEntry::paintRow(QPainter& painter) {
     const int side = Responsive::w(24);
     const int room = width() - left - side - Responsive::w(16);
     painter.drawText(QRect(left, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, room));
+                     painter.fontMetrics().elidedText(plainButtonText(this), Qt::ElideRight, room));
     painter.drawPixmap(QRect(width() - side - Responsive::w(10), (height() - side) / 2, side, side),
                        AppIcons::pixmap(expanded_ ? AppIcon::chevronUp : AppIcon::chevronDown,
                                         QColor::fromRgba(AppColors::grey700), side, devicePixelRatioF()));
@@ -165,7 +166,7 @@ void SideRailEntry::paintRow(QPainter& painter) {
   const int left = Responsive::w(depth_ > 0 ? 16 + look_.indent : 16);
   const int room = width() - left - Responsive::w(8);
   painter.drawText(QRect(left, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   painter.fontMetrics().elidedText(text(), Qt::ElideRight, room));
+                   painter.fontMetrics().elidedText(plainButtonText(this), Qt::ElideRight, room));
 }
 
 // ---- Rail -----------------------------------------------------------------------------------

@@ -80,7 +80,7 @@ class ConfirmLinesScroll : public QScrollArea {
 ConfirmCookingLineRow::ConfirmCookingLineRow(const LineItemModel& line, QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QStringLiteral("ConfirmCookingLineRow"));
   const QString table = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
-  setText(table);
+  setPlainButtonText(this, table);
   setAccessibleTexts(this, table, {line.notes, QString::number(line.quantityFinal())});
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
@@ -237,7 +237,7 @@ QList<LineItemModel> ConfirmCookingWidget::selected() const {
 
 qint64 ConfirmCookingWidget::selectedQuantity() const {
   qint64 sum = 0;
-  for (const auto& [dish, line] : selection_) sum += sources_[dish][line].quantityFinal();
+  for (const auto& [dish, line] : selection_) sum = quantity::add(sum, sources_[dish][line].quantityFinal());
   return sum;
 }
 

@@ -1,6 +1,7 @@
 #include "features/pages/cooking/cook_finish_widget.h"
 
 #include "configs/app_colors.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -42,7 +43,7 @@ ItemsWaitingFinishLineWidget::ItemsWaitingFinishLineWidget(LineItemModel dish, Q
                                                            QWidget* parent)
     : QAbstractButton(parent), dish_(std::move(dish)), sources_(std::move(sources)) {
   setObjectName(QStringLiteral("ItemsWaitingFinishLineWidget"));
-  setText(dish_.name);
+  setPlainButtonText(this, dish_.name);
   setAccessibleTexts(this, dish_.name, {QString::number(quantity())});
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);

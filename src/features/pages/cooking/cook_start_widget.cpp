@@ -78,7 +78,7 @@ class BoxDishHeaderButton : public QAbstractButton {
  public:
   explicit BoxDishHeaderButton(const QString& name) {
     setObjectName(QStringLiteral("boxHeader"));
-    setText(name);
+    setPlainButtonText(this, name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

@@ -1,6 +1,7 @@
 #include "features/pages/dish_control/dish_control_categories_widget.h"
 
 #include "features/pages/dish_control/dish_control_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/virtual_scroll_area.h"
 
@@ -82,13 +83,13 @@ void DishControlCategoriesWidget::build(const QList<CategoryModel>& categories, 
 
 DishControlCategoryLine* DishControlCategoriesWidget::line(const QString& title) const {
   for (DishControlCategoryLine* line : lines())
-    if (line->text() == title && line->isVisible()) return line;
+    if (plainButtonText(line) == title && line->isVisible()) return line;
   return nullptr;
 }
 
 DishControlCategoryGroupHeader* DishControlCategoriesWidget::group(const QString& title) const {
   for (DishControlCategoryGroupHeader* header : groups())
-    if (header->text() == title) return header;
+    if (plainButtonText(header) == title) return header;
   return nullptr;
 }
 

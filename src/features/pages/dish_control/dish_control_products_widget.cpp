@@ -146,7 +146,7 @@ DishControlProductLineMultiSelect::DishControlProductLineMultiSelect(ProductMode
                                                                      QWidget* parent)
     : QAbstractButton(parent), product_(std::move(product)) {
   setObjectName(QStringLiteral("DishControlProductLineMultiSelect"));
-  setText(product_.name);
+  setPlainButtonText(this, product_.name);
   setAccessibleTexts(this, product_.name, {statusText()});
   setCheckable(true);
   setChecked(selected);

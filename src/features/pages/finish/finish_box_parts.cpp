@@ -1,6 +1,7 @@
 #include "features/pages/finish/finish_box_parts.h"
 
 #include "configs/app_colors.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -29,7 +30,7 @@ FinishBoxHeaderWidget::FinishBoxHeaderWidget(const QString& title, const QString
                                              QColor chipText, QWidget* parent)
     : QAbstractButton(parent), chip_(chip), chipFill_(chipFill), chipText_(chipText) {
   setObjectName(QStringLiteral("FinishBoxHeaderWidget"));
-  setText(title);
+  setPlainButtonText(this, title);
   setAccessibleTexts(this, title, {chip});
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -74,7 +75,7 @@ void FinishBoxHeaderWidget::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::white);
   const QRect titleBox(pad, 0, qMax(1, int(chipBox.left()) - 2 * pad), height());
   painter.drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(font()).elidedText(text(), Qt::ElideRight, titleBox.width()));
+                   QFontMetrics(font()).elidedText(plainButtonText(this), Qt::ElideRight, titleBox.width()));
   if (hasFocus()) {
     painter.setPen(QPen(QColor::fromRgba(AppColors::accent), Responsive::w(2)));
     painter.drawPath(top.simplified());

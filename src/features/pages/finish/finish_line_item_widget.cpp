@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "features/navigation/notices.h"
 #include "features/pages/finish/finish_notifier.h"
+#include "features/theme/app_label.h"
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
@@ -101,11 +102,11 @@ FinishLineItemWidget::FinishLineItemWidget(FinishLineContext* context, LineItemM
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   if (mode_ == Mode::byTable) {
-    setText(line_.name);
+    setPlainButtonText(this, line_.name);
   } else {
     const QString table = line_.table ? line_.table->name : QString();
-    setText(QStringLiteral("Bàn ") + table + QStringLiteral(" (#") + QString::number(line_.timesOrder) +
-            QLatin1Char(')'));
+    setPlainButtonText(this, QStringLiteral("Bàn ") + table + QStringLiteral(" (#") +
+                                 QString::number(line_.timesOrder) + QLatin1Char(')'));
   }
   if (context_) connect(context_, &FinishLineContext::changed, this, &FinishLineItemWidget::contextChanged);
   connect(this, &QAbstractButton::clicked, this, &FinishLineItemWidget::onTap);
@@ -118,7 +119,7 @@ void FinishLineItemWidget::contextChanged() {
 }
 
 void FinishLineItemWidget::refreshAccessibleTexts() {
-  setAccessibleTexts(this, text(), {leadingText(), line_.notes, timeText()});
+  setAccessibleTexts(this, plainButtonText(this), {leadingText(), line_.notes, timeText()});
 }
 
 bool FinishLineItemWidget::isLineSelected() const { return context_ && context_->isSelected(line_); }
@@ -174,7 +175,7 @@ int FinishLineItemWidget::titleHeight(int width) const {
   const auto& fonts = finish_line_row::rowFonts();
   if (mode_ == Mode::byDish) return fonts.titleLine;
   return QFontMetrics(fonts.title)
-      .boundingRect(QRect(0, 0, width, finish_line_row::kUnbounded), Qt::TextWordWrap, text())
+      .boundingRect(QRect(0, 0, width, finish_line_row::kUnbounded), Qt::TextWordWrap, plainButtonText(this))
       .height();
 }
 
@@ -240,15 +241,15 @@ void FinishLineItemWidget::paintEvent(QPaintEvent*) {
   painter.setPen(QColor::fromRgba(AppTextStyle::defaultColor));
   const QFontMetrics title(fonts.title);
   if (mode_ == Mode::byTable) {
-    painter.drawText(QRect(left, y, room, titleH), Qt::TextWordWrap | Qt::AlignLeft, text());
+    painter.drawText(QRect(left, y, room, titleH), Qt::TextWordWrap | Qt::AlignLeft, plainButtonText(this));
   } else {
     // One line, scaled down to fit, left aligned.
-    const int natural = title.horizontalAdvance(text());
+    const int natural = title.horizontalAdvance(plainButtonText(this));
     const qreal factor = natural > room ? qreal(room) / natural : 1.0;
     painter.save();
     painter.translate(left, y + titleH / 2.0);
     painter.scale(factor, factor);
-    painter.drawText(QPointF(0, -title.height() / 2.0 + title.ascent()), text());
+    painter.drawText(QPointF(0, -title.height() / 2.0 + title.ascent()), plainButtonText(this));
     painter.restore();
   }
   if (noteH > 0) {
