@@ -221,8 +221,42 @@ TEST_F(RealtimeTest, PollingOnlyWhileTheChannelIsDown) {
 
   redis.start();
   ASSERT_TRUE(waitForChannel(kConnected, 10000));
+  const int afterReconnect = orders->overviewLoads;  // the new subscription reloads of its own
   tickAfter(120);
-  EXPECT_EQ(orders->overviewLoads, 2) << "up again: polling stops";
+  EXPECT_EQ(orders->overviewLoads, afterReconnect) << "up again: polling stops";
+}
+
+TEST_F(RealtimeTest, ASubscriptionAfterAReconnectReloadsWhatANoticeWould) {
+  // The loads are counted as they are asked for, so once the channel says connected, whatever
+  // the subscription reloads has been counted.
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders);
+  ASSERT_TRUE(waitForChannel(kConnected));
+  EXPECT_EQ(orders->overviewLoads + orders->cookingLoads, 0) << "the shell's first subscription reloads nothing";
+
+  struct Case {
+    const char* what;
+    PageIndexHome page;
+    int cookingReloads;
+  };
+  const Case cases[] = {
+      {"the overview", PageIndexHome::dashboard, 0},
+      {"the kitchen page reloads its set too", PageIndexHome::cooking, 1},
+      {"the return page", PageIndexHome::finish, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    holder().changePageIndex(c.page);
+    orders->overviewLoads = 0;
+    orders->cookingLoads = 0;
+    redis.stop();
+    ASSERT_TRUE(waitForChannel(kWaiting));
+    redis.start();
+    ASSERT_TRUE(waitForChannel(kConnected, static_cast<int>(kDelay.count()) + 5000));
+    EXPECT_EQ(orders->overviewLoads, 1);
+    EXPECT_EQ(orders->cookingLoads, c.cookingReloads);
+    EXPECT_TRUE(noticesSeen().isEmpty()) << "a reload, no notice";
+  }
 }
 
 // A port that takes connections and closes them at once, noting when each came.
