@@ -403,4 +403,64 @@ TEST_F(AutoPrintTest, AStatusUpdateWithAnUnknownOutcomeIsSettledFromTheServersNe
   restClient().setTimeLimit(RestClient::kDefaultTimeLimit);
 }
 
+// The same station with a real Redis, which the test stops and starts again.
+class AutoPrintChannelTest : public AutoPrintTest {
+ protected:
+  void SetUp() override {
+    AutoPrintTest::SetUp();
+    redis.start();
+    storeLogin(redis.port(), /*manager=*/true, /*qzxStatus=*/true);
+  }
+
+  int kitchenRequests() const {
+    int n = 0;
+    for (const auto& r : server->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/order-time")))
+      if (r.queryValue(QStringLiteral("status")) == QStringLiteral("[1, 2, 3, 6]")) ++n;
+    return n;
+  }
+
+  RedisFixture redis;
+};
+
+TEST_F(AutoPrintChannelTest, ADishAddedWhileTheChannelWasDownIsPrintedOnceOnItsReturn) {
+  FakePrinter hot(QStringLiteral("127.0.0.2"));
+  kitchen->add(11, 101, "Phở bò tái", hot.printer(QStringLiteral("Bếp nóng")));
+  openShell(nullptr, options());
+  HomeNotifier& home = beginPrinting();
+  ASSERT_TRUE(waitForChannel(kConnected));
+  ASSERT_TRUE(waitForAnswers(2)) << "the first answer, then the reload after printing";
+  ASSERT_TRUE(hot.waitForClosed(2)) << "the check, then the ticket";
+  home.changePageIndex(PageIndexHome::cooking);
+  const int overviewBefore = overviewRequests();
+  const int kitchenBefore = kitchenRequests();
+
+  // Redis goes; a dish is ordered meanwhile, and its notice reaches no one.
+  redis.stop();
+  ASSERT_TRUE(waitForChannel(kWaiting));
+  kitchen->add(12, 102, "Bún chả", hot.printer(QStringLiteral("Bếp nóng")));
+  redis.start();
+  ASSERT_TRUE(waitForChannel(kConnected, static_cast<int>(kDelay.count()) + 5000));
+  ASSERT_TRUE(hot.waitForClosed(4, 15000)) << "the new dish is printed without waiting for a notice";
+  EXPECT_GT(overviewRequests(), overviewBefore);
+  EXPECT_GT(kitchenRequests(), kitchenBefore) << "the kitchen page's set too";
+  EXPECT_EQ(kitchen->status(12), 4);
+
+  // A notice afterwards reloads again and prints nothing more (once the pass and its own reload
+  // are over, so that the answer waited for is the notice's).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !home.state().autoPrint && !container->read(orderTimeForDashboardAndFinishProvider).isLoading(); },
+      10000));
+  const int seen = answers;
+  ASSERT_EQ(redis.publish(QByteArrayLiteral("item-channel"), notice("new_order")), 1);
+  ASSERT_TRUE(waitForAnswers(seen + 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !home.state().autoPrint; }, 10000));
+  const auto tickets = EscPosDecoder::decode(hot.bytes());
+  ASSERT_EQ(tickets.size(), 2);
+  EXPECT_TRUE(tickets[0].find(QStringLiteral("Pho bo tai")));
+  EXPECT_TRUE(tickets[1].find(QStringLiteral("Bun cha"))) << tickets[1].texts().join('\n').toStdString();
+  ASSERT_EQ(kitchen->updates.size(), 2);
+  EXPECT_EQ(kitchen->updates[1]["line_item_ids"], (Json{{"12", "[]"}}));
+  EXPECT_EQ(hot.connectionCount(), 4);
+}
+
 }  // namespace

@@ -221,8 +221,42 @@ TEST_F(RealtimeTest, PollingOnlyWhileTheChannelIsDown) {
 
   redis.start();
   ASSERT_TRUE(waitForChannel(kConnected, 10000));
+  const int afterReconnect = orders->overviewLoads;  // the new subscription reloads of its own
   tickAfter(120);
-  EXPECT_EQ(orders->overviewLoads, 2) << "up again: polling stops";
+  EXPECT_EQ(orders->overviewLoads, afterReconnect) << "up again: polling stops";
+}
+
+TEST_F(RealtimeTest, ASubscriptionAfterAReconnectReloadsWhatANoticeWould) {
+  // The loads are counted as they are asked for, so once the channel says connected, whatever
+  // the subscription reloads has been counted.
+  auto orders = std::make_shared<CountingOrderTimeRepository>();
+  openShell(orders);
+  ASSERT_TRUE(waitForChannel(kConnected));
+  EXPECT_EQ(orders->overviewLoads + orders->cookingLoads, 0) << "the shell's first subscription reloads nothing";
+
+  struct Case {
+    const char* what;
+    PageIndexHome page;
+    int cookingReloads;
+  };
+  const Case cases[] = {
+      {"the overview", PageIndexHome::dashboard, 0},
+      {"the kitchen page reloads its set too", PageIndexHome::cooking, 1},
+      {"the return page", PageIndexHome::finish, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    holder().changePageIndex(c.page);
+    orders->overviewLoads = 0;
+    orders->cookingLoads = 0;
+    redis.stop();
+    ASSERT_TRUE(waitForChannel(kWaiting));
+    redis.start();
+    ASSERT_TRUE(waitForChannel(kConnected, static_cast<int>(kDelay.count()) + 5000));
+    EXPECT_EQ(orders->overviewLoads, 1);
+    EXPECT_EQ(orders->cookingLoads, c.cookingReloads);
+    EXPECT_TRUE(noticesSeen().isEmpty()) << "a reload, no notice";
+  }
 }
 
 // A port that takes connections and closes them at once, noting when each came.
@@ -444,6 +478,77 @@ QByteArray messageReply(const QByteArray& payload) {
          payload + "\r\n";
 }
 
+// A peer on the Redis port that confirms the first connection's SUBSCRIBE as Redis does and then
+// sends `header` once and `filler` after it again and again, `total` bytes in all, unless the
+// connection ends first: a piece whenever the one before has left the process or, with `pause`,
+// one filler per pause. Later connections are counted and never confirmed.
+class ReplyingPeer : public QObject {
+ public:
+  struct Script {
+    QByteArray header;
+    QByteArray filler;
+    qint64 total = 0;
+    std::chrono::milliseconds pause{0};
+  };
+
+  ReplyingPeer(quint16 port, Script script) : script_(std::move(script)) {
+    if (!server_.listen(QHostAddress::LocalHost, port)) throw std::runtime_error("port taken");
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection())
+        if (++connections == 1) serve(socket);
+    });
+    connect(&pacer_, &QTimer::timeout, this, [this] { sendNext(); });
+  }
+
+  int connections = 0;
+  qint64 sent = 0;      // after the confirmation
+  bool done = false;    // all `total` bytes have gone
+  bool closed = false;  // the first connection has ended
+
+ private:
+  static constexpr qint64 kPiece = 64 * 1024;
+
+  void serve(QTcpSocket* socket) {
+    socket_ = socket;
+    connect(socket, &QTcpSocket::readyRead, this, [this] {
+      received_ += socket_->readAll();
+      if (confirmed_ || !received_.contains(RedisSubscriber::command({"SUBSCRIBE", kChannelName}))) return;
+      confirmed_ = true;
+      socket_->write("*3\r\n$9\r\nsubscribe\r\n$12\r\nitem-channel\r\n:1\r\n");
+      if (script_.pause.count() > 0)
+        pacer_.start(script_.pause);
+      else
+        sendNext();
+    });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+      if (script_.pause.count() == 0) sendNext();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this] { closed = true; });
+  }
+
+  void sendNext() {
+    if (done || closed || socket_->bytesToWrite() >= kPiece) return;
+    QByteArray piece = sent == 0 ? script_.header : QByteArray();
+    if (!script_.filler.isEmpty()) {
+      do piece += script_.filler;
+      while (script_.pause.count() == 0 && piece.size() < kPiece);
+    }
+    piece.truncate(static_cast<qsizetype>(std::min<qint64>(piece.size(), script_.total - sent)));
+    socket_->write(piece);
+    sent += piece.size();
+    done = sent >= script_.total;
+    if (done) pacer_.stop();
+  }
+
+  Script script_;
+  QTcpServer server_;
+  QTcpSocket* socket_ = nullptr;
+  QByteArray received_;
+  bool confirmed_ = false;
+  QTimer pacer_;
+};
+
 TEST_F(RealtimeTest, AReplyNestedPastFourLevelsIsAStreamError) {
   redis.stop();
   QTcpServer fake;
@@ -468,6 +573,72 @@ TEST_F(RealtimeTest, AReplyNestedPastFourLevelsIsAStreamError) {
   ASSERT_EQ(lost.size(), 1);
   EXPECT_TRUE(lost[0].endsWith(QLatin1String("reply nested deeper than 4 levels"))) << lost[0].toStdString();
   EXPECT_EQ(orders->overviewLoads, 1) << "nothing after the refused reply is read";
+}
+
+TEST_F(RealtimeTest, RepliesAreBoundedAsTheirHeadersArrive) {
+  // A reply within the bounds is followed by a message, which comes only once the reply is read.
+  redis.stop();
+  const qint64 elements = RedisSubscriber::kReplyElements;
+  const qint64 bytes = RedisSubscriber::kReplyBytes;
+  // A message whose strings hold `total` bytes, and a message with an array of `n` numbers at its
+  // end, whose arrays hold `n` + 4 elements.
+  auto messageOf = [](qint64 total) { return messageReply(QByteArray(total - 7 - 12, 'x')); };
+  auto numbers = [](qint64 n) {
+    QByteArray out;
+    for (qint64 i = 0; i < n; ++i) out += ":1\r\n";
+    return out;
+  };
+  auto messageWithNumbers = [&](qint64 n) {
+    return "*4\r\n$7\r\nmessage\r\n$12\r\nitem-channel\r\n$2\r\nok\r\n*" + QByteArray::number(n) + "\r\n" + numbers(n);
+  };
+  const qint64 endless = 4 * bytes;  // what a peer that does not stop sends before it does
+  struct Case {
+    const char* what;
+    ReplyingPeer::Script script;
+    const char* refusal;  // none: the reply is read
+  };
+  const Case cases[] = {
+      {"strings of the whole bound in all", {messageOf(bytes) + messageReply("after")}, nullptr},
+      {"a byte more", {messageOf(bytes + 1) + messageReply("after")}, "reply of more than 1048576 bytes"},
+      {"elements of the whole bound in all", {messageWithNumbers(elements - 4) + messageReply("after")}, nullptr},
+      {"an element more", {messageWithNumbers(elements - 3) + messageReply("after")}, "reply of more than 64 elements"},
+      {"an array of 2^31 - 1 elements, numbers streaming", {"*2147483647\r\n", ":1234567890\r\n", endless},
+       "reply of more than 64 elements"},
+      {"a bulk string of 2^62 bytes, bytes streaming", {"$4611686018427387904\r\n", QByteArray(4096, 'x'), endless},
+       "reply of more than 1048576 bytes"},
+      {"strings each within the bound, past it together",
+       {"*4\r\n$600000\r\n" + QByteArray(600000, 'x') + "\r\n$600000\r\n", QByteArray(4096, 'x'), endless},
+       "reply of more than 1048576 bytes"},
+      {"a status line that never ends", {"+", QByteArray(4096, 'x'), endless}, "reply of more than 1048576 bytes"},
+      {"a bulk length that never ends", {"$", QByteArray(4096, '1'), endless}, "reply of more than 1048576 bytes"},
+      {"arrays whose elements together pass the bound",
+       {"*2\r\n*40\r\n" + numbers(40) + "*40\r\n", ":1\r\n", endless},
+       "reply of more than 64 elements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplyingPeer::Script script = c.script;
+    if (script.total == 0) script.total = script.header.size();
+    ReplyingPeer peer(redis.port(), script);
+    RedisSubscriber subscriber(kQuickLimits);
+    QList<QList<QByteArray>> messages;
+    QString error;
+    QObject::connect(&subscriber, &RedisSubscriber::message, [&](const QList<QByteArray>& m) { messages << m; });
+    QObject::connect(&subscriber, &RedisSubscriber::streamError, [&](const QString& e) { error = e; });
+    subscriber.open(redis.host(), redis.port(), kChannelName);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2 || !error.isEmpty(); }, 15000))
+        << "the peer sent " << peer.sent << " bytes; the station holds " << subscriber.mostBytesHeld();
+    if (!c.refusal) {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      EXPECT_EQ(messages.value(1).value(2), "after");
+      continue;
+    }
+    EXPECT_EQ(error.toStdString(), std::string("Protocol error: ") + c.refusal);
+    EXPECT_TRUE(messages.isEmpty());
+    // A reply's bound, the piece read with it, and the reader's own kilobyte of bytes read.
+    EXPECT_LE(subscriber.mostBytesHeld(), bytes + RedisSubscriber::kReadPiece + 4096);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.closed; }, 5000)) << "the connection is closed";
+  }
 }
 
 // ---- A channel gone silent -----------------------------------------------------------------
@@ -660,68 +831,63 @@ TEST_F(RealtimeTest, LiveChannelSendsNoExtraReloads) {
   EXPECT_EQ(redis.subscriberCount(kChannelName), 1);
 }
 
-TEST_F(RealtimeTest, LongMessageStillArrivingIsNoSilence) {
-  // A peer that confirms like Redis, then sends a message slowly after the first PING, and
-  // after answering that PING answers nothing more.
+TEST_F(RealtimeTest, EndlessReplyDropsTheChannelWhichPollsAndReconnects) {
+  // A peer that confirms like Redis and then never ends its reply. The first two fill the
+  // station as fast as it reads; the third keeps a message going a byte at a time, ten bytes
+  // within each answer limit, so that only whole replies can tell it from a live server.
   redis.stop();
-  QTcpServer fake;
-  ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, redis.port()));
-  const RedisSubscriber::Limits limits{.attempt = 5s, .pingInterval = 100ms, .answer = 2s};
-  RedisSubscriber subscriber(limits);
-  QList<QList<QByteArray>> messages;
-  QString error;
-  QObject::connect(&subscriber, &RedisSubscriber::message, [&](const QList<QByteArray>& m) { messages << m; });
-  QObject::connect(&subscriber, &RedisSubscriber::streamError, [&](const QString& e) { error = e; });
-  subscriber.open(redis.host(), redis.port(), kChannelName);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.hasPendingConnections(); }, 5000));
-  QTcpSocket* peer = fake.nextPendingConnection();
-  peer->write("*3\r\n$9\r\nsubscribe\r\n$12\r\nitem-channel\r\n:1\r\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return subscriber.isSubscribed(); }, 5000));
-  QByteArray received;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        received += peer->readAll();
-        return received.contains("PING");
-      },
-      5000));
-  // The answer limit runs from before the PING was sent, so from no later than now.
-  QElapsedTimer sincePing;
-  sincePing.start();
+  const qint64 endless = 4 * RedisSubscriber::kReplyBytes;
+  const auto byteEvery = kQuickLimits.answer / 10;
+  const qint64 trickled = 100;  // ten answer limits of bytes
+  struct Case {
+    const char* what;
+    ReplyingPeer::Script script;
+    const char* lost;
+  };
+  const Case cases[] = {
+      {"an array of 2^31 - 1 elements, numbers streaming", {"*2147483647\r\n", ":1\r\n", endless}, "Protocol error"},
+      {"a bulk string of 2^62 bytes, bytes streaming",
+       {"$4611686018427387904\r\n", QByteArray(4096, 'x'), endless},
+       "Protocol error"},
+      {"a message a byte at a time",
+       {"*3\r\n$7\r\nmessage\r\n$12\r\nitem-channel\r\n$1000\r\n", "x", trickled, byteEvery},
+       "the channel went silent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplyingPeer peer(redis.port(), c.script);
+    auto orders = std::make_shared<CountingOrderTimeRepository>();
+    openShell(orders, quickOptions()).init();
+    const qsizetype lostBefore = lostRecords().size();
+    // Taken when the holder says so, so that a slow test sees the same figures.
+    QElapsedTimer sinceConnected;
+    qint64 upForMs = -1;
+    bool sendingWhenDropped = false;
+    QObject probe;
+    QObject::connect(&holder(), &StateNotifierBase::stateChanged, &probe, [&] {
+      if (channel() == kConnected && !sinceConnected.isValid()) sinceConnected.start();
+      if (channel() == kWaiting && sinceConnected.isValid() && upForMs < 0) {
+        upForMs = sinceConnected.elapsed();
+        sendingWhenDropped = !peer.done;
+      }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upForMs >= 0; }, 15000))
+        << "the peer sent " << peer.sent << " bytes, done: " << peer.done;
+    const QStringList lost = lostRecords().mid(lostBefore);
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_TRUE(lost[0].contains(QLatin1String(c.lost))) << lost[0].toStdString();
+    if (c.script.pause.count() > 0) {
+      EXPECT_TRUE(sendingWhenDropped) << "silent while its bytes still came";
+      EXPECT_GE(upForMs, ms(kQuickLimits.answer) * 9 / 10) << "not before the answer limit";
+    }
 
-  // A byte at a time, each a hundredth of the answer limit after the one before, until one and a
-  // half limits have passed: the whole message takes longer than the limit, while no pause comes
-  // near it unless the machine stalls for the limit itself.
-  const QByteArray message = RedisSubscriber::command({"message", kChannelName, QByteArray(1200, 'x')});
-  const int pause = ms(limits.answer) / 100;
-  qsizetype sent = 0;
-  qint64 longestPause = 0;
-  QElapsedTimer sinceLastByte;
-  while (sincePing.elapsed() < ms(limits.answer) * 3 / 2 && error.isEmpty() && sent < message.size() - 1) {
-    if (sent > 0) longestPause = std::max(longestPause, sinceLastByte.elapsed());
-    peer->write(message.mid(sent++, 1));
-    peer->flush();
-    sinceLastByte.start();
-    QTest::qWait(pause);
+    // Down: the shell's tick polls (the minute is over), and the station tries again.
+    tickAfter(61);
+    EXPECT_EQ(orders->overviewLoads, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.closed && peer.connections >= 2; }, ms(kDelay) + 5000))
+        << "the connection closed and a new attempt made";
+    closeShell();
   }
-  ASSERT_TRUE(error.isEmpty()) << error.toStdString() << " after " << sincePing.elapsed()
-                               << " ms; longest pause between two bytes: " << longestPause << " ms";
-  ASSERT_GE(sincePing.elapsed(), ms(limits.answer)) << "the message took less than the limit";
-  peer->write(message.mid(sent));
-  // The answer to the PING; from now on the peer stays silent. The next PING goes after this.
-  peer->write("*2\r\n$4\r\npong\r\n$0\r\n\r\n");
-  QElapsedTimer sinceAnswer;
-  sinceAnswer.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1 || !error.isEmpty(); }, 5000));
-  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].value(2), QByteArray(1200, 'x'));
-
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, ms(limits.pingInterval + limits.answer) + 5000));
-  EXPECT_GE(sinceAnswer.elapsed(), ms(limits.answer) * 9 / 10);
-  EXPECT_TRUE(error.contains(QLatin1String("silent"))) << error.toStdString();
-  EXPECT_EQ(messages.size(), 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 5000))
-      << "the silent connection is closed";
 }
 
 #if defined(TCP_KEEPIDLE)

@@ -6,7 +6,10 @@
 
 #include <hiredis/read.h>
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -19,6 +22,13 @@
 #endif
 
 namespace qzx {
+
+// What the reply under way has used of its bounds; the reader's callbacks count into it.
+struct RedisReplyUse {
+  qint64 elements = 0;  // announced by its arrays
+  qint64 bytes = 0;     // of its strings
+  QString refused;      // why the bounds stopped the reader
+};
 
 namespace {
 
@@ -33,17 +43,30 @@ struct Reply {
   int level = 1;  // the root's
 };
 
-// What a subscriber is sent nests two levels (a message and its texts). The reader's own bound
-// differs between hiredis versions, so the tree is bounded here: a reply past this is a protocol
-// error, which the reader is told by a missing object.
-constexpr int kReplyLevels = 4;
+constexpr qint64 kReplyLevels = RedisSubscriber::kReplyLevels;
+constexpr qint64 kReplyElements = RedisSubscriber::kReplyElements;
+constexpr qint64 kReplyBytes = RedisSubscriber::kReplyBytes;
+// A length line's digits and the line ends around a bulk string's bytes.
+constexpr qint64 kLineRoom = 64;
 
-void* newReply(const redisReadTask* task, int type, QByteArray text = {}) {
+// Stops the reader: a missing object is the callbacks' one way to refuse a reply.
+void* refuse(RedisReplyUse* use, QString why) {
+  if (use && use->refused.isEmpty()) use->refused = std::move(why);
+  return nullptr;
+}
+
+void* newReply(const redisReadTask* task, int type, QByteArray text = {}, qint64 elements = 0) {
+  auto* use = static_cast<RedisReplyUse*>(task->privdata);
   auto* parent = task->parent ? static_cast<Reply*>(task->parent->obj) : nullptr;
   const int level = parent ? parent->level + 1 : 1;
-  if (level > kReplyLevels) {
-    if (task->privdata) *static_cast<bool*>(task->privdata) = true;
-    return nullptr;
+  if (level > kReplyLevels) return refuse(use, QStringLiteral("reply nested deeper than %1 levels").arg(kReplyLevels));
+  if (use) {
+    if (elements > kReplyElements - use->elements)
+      return refuse(use, QStringLiteral("reply of more than %1 elements").arg(kReplyElements));
+    if (text.size() > kReplyBytes - use->bytes)
+      return refuse(use, QStringLiteral("reply of more than %1 bytes").arg(kReplyBytes));
+    use->elements += elements;
+    use->bytes += text.size();
   }
   auto* reply = new Reply{type, std::move(text), {}, level};
   if (parent) parent->elements.emplace_back(reply);
@@ -54,14 +77,48 @@ redisReplyObjectFunctions kReplyFunctions = {
     .createString = [](const redisReadTask* task, char* text, size_t length) {
       return newReply(task, task->type, QByteArray(text, static_cast<qsizetype>(length)));
     },
-    // The element count is an int in hiredis 0.14 and a size_t from 1.0 on.
-    .createArray = [](const redisReadTask* task, auto) { return newReply(task, REDIS_REPLY_ARRAY); },
+    // The element count is an int in hiredis 0.14 and a size_t from 1.0 on; either is at least 0.
+    .createArray = [](const redisReadTask* task, auto count) {
+      const auto n = std::min<unsigned long long>(static_cast<unsigned long long>(count), kReplyElements + 1);
+      return newReply(task, REDIS_REPLY_ARRAY, {}, static_cast<qint64>(n));
+    },
     .createInteger = [](const redisReadTask* task, long long value) {
       return newReply(task, REDIS_REPLY_INTEGER, QByteArray::number(static_cast<qint64>(value)));
     },
     .createNil = [](const redisReadTask* task) { return newReply(task, REDIS_REPLY_NIL); },
     .freeObject = [](void* reply) { delete static_cast<Reply*>(reply); },
 };
+
+// The item the reader waits for the rest of, if any: a fixed stack in hiredis 0.14, a grown one
+// from 1.0 on.
+template <typename Reader>
+const redisReadTask* pendingTask(const Reader& reader) {
+  if (reader.ridx < 0) return nullptr;
+  if constexpr (requires { reader.rstack[0]; })
+    return &reader.rstack[reader.ridx];
+  else
+    return reader.task[reader.ridx];
+}
+
+// Why the reply the reader holds part of is past the bytes it may still take, or nothing. hiredis
+// creates a bulk string only once its bytes are all in, and a line once its end is, so this looks
+// at what it holds: a bulk string's length as soon as its length line is whole (the reader has
+// taken the '$' and checked the line), and the bytes held for the item under way.
+QString pendingPastBounds(const redisReader& reader, const RedisReplyUse& use) {
+  const qint64 left = kReplyBytes - use.bytes;
+  const std::string_view held(reader.buf + reader.pos, reader.len - reader.pos);
+  const redisReadTask* task = pendingTask(reader);
+  if (task && task->type == REDIS_REPLY_STRING) {
+    const auto end = held.find("\r\n");
+    qint64 length = 0;
+    if (end != std::string_view::npos &&
+        (std::from_chars(held.data(), held.data() + end, length).ec != std::errc() || length > left))
+      return QStringLiteral("reply of more than %1 bytes").arg(kReplyBytes);
+  }
+  if (static_cast<qint64>(held.size()) > left + kLineRoom)
+    return QStringLiteral("reply of more than %1 bytes").arg(kReplyBytes);
+  return {};
+}
 
 QList<QByteArray> arrayElements(const Reply& reply) {
   QList<QByteArray> out;
@@ -108,7 +165,8 @@ QString inMilliseconds(std::chrono::milliseconds limit) { return QString::number
 
 RedisSubscriber::RedisSubscriber(QObject* parent) : RedisSubscriber(Limits{}, parent) {}
 
-RedisSubscriber::RedisSubscriber(Limits limits, QObject* parent) : QObject(parent), limits_(limits) {
+RedisSubscriber::RedisSubscriber(Limits limits, QObject* parent)
+    : QObject(parent), limits_(limits), replyUse_(std::make_unique<RedisReplyUse>()) {
   attemptTimer_.setSingleShot(true);
   connect(&attemptTimer_, &QTimer::timeout, this, &RedisSubscriber::onAttemptLimit);
   connect(&pingTimer_, &QTimer::timeout, this, &RedisSubscriber::sendPing);
@@ -135,9 +193,11 @@ void RedisSubscriber::open(const QString& host, qint64 port, const QByteArray& c
   }
   attemptTimer_.start(limits_.attempt);
   reader_ = redisReaderCreateWithFunctions(&kReplyFunctions);
-  replyTooDeep_ = false;
-  if (reader_) reader_->privdata = &replyTooDeep_;  // the library's own setter casts to int
+  *replyUse_ = {};
+  mostBytesHeld_ = 0;
+  if (reader_) reader_->privdata = replyUse_.get();  // the library's own setter casts to int
   socket_ = new QTcpSocket(this);
+  socket_->setReadBufferSize(kReadPiece);
   connect(socket_, &QTcpSocket::connected, this, &RedisSubscriber::onConnected);
   connect(socket_, &QTcpSocket::readyRead, this, &RedisSubscriber::onReadyRead);
   connect(socket_, &QTcpSocket::errorOccurred, this, &RedisSubscriber::onSocketError);
@@ -166,36 +226,49 @@ void RedisSubscriber::onConnected() {
 }
 
 void RedisSubscriber::onReadyRead() {
-  if (!socket_ || !reader_) return;
-  const QByteArray data = socket_->readAll();
-  if (phase_ != Phase::subscribing && phase_ != Phase::subscribed) return;
-  // Bytes still arriving are no silence, even when the answer is behind a long message.
-  if (answerTimer_.isActive() && !data.isEmpty()) answerTimer_.start();
-  if (redisReaderFeed(reader_, data.constData(), static_cast<size_t>(data.size())) != REDIS_OK) {
-    finish(QString::fromUtf8(reader_->errstr), false);
-    return;
+  QPointer<RedisSubscriber> self(this);
+  // A piece at a time, each read through before the next is taken: the reader never holds more
+  // than a reply's bound and one piece.
+  while (self && socket_ && reader_ && socket_->bytesAvailable() > 0) {
+    const QByteArray data = socket_->read(kReadPiece);
+    if (phase_ != Phase::subscribing && phase_ != Phase::subscribed) return;
+    if (redisReaderFeed(reader_, data.constData(), static_cast<size_t>(data.size())) != REDIS_OK) {
+      finish(QString::fromUtf8(reader_->errstr), false);
+      return;
+    }
+    mostBytesHeld_ = std::max(mostBytesHeld_, static_cast<qint64>(reader_->len));
+    if (!readReplies()) return;
   }
+}
+
+bool RedisSubscriber::readReplies() {
   QPointer<RedisSubscriber> self(this);
   while (self && reader_ && (phase_ == Phase::subscribing || phase_ == Phase::subscribed)) {
     void* raw = nullptr;
     if (redisReaderGetReply(reader_, &raw) != REDIS_OK) {
       finish(QStringLiteral("Protocol error: ") +
-                 (replyTooDeep_ ? QStringLiteral("reply nested deeper than %1 levels").arg(kReplyLevels)
-                                : QString::fromUtf8(reader_->errstr)),
+                 (replyUse_->refused.isEmpty() ? QString::fromUtf8(reader_->errstr) : replyUse_->refused),
              false);
-      return;
+      return false;
     }
-    if (!raw) return;  // wait for more bytes
+    if (!raw) {
+      // Wait for more bytes, unless those held already are past the bounds.
+      const QString past = pendingPastBounds(*reader_, *replyUse_);
+      if (past.isEmpty()) return true;
+      finish(QStringLiteral("Protocol error: ") + past, false);
+      return false;
+    }
     std::unique_ptr<Reply> reply(static_cast<Reply*>(raw));
+    *replyUse_ = {};  // the next reply has its bounds whole
     if (reply->type == REDIS_REPLY_ERROR) {
       finish(QString::fromUtf8(reply->text), false);
-      return;
+      return false;
     }
     if (reply->type != REDIS_REPLY_ARRAY) {
       // Only arrays are pushed to a subscriber; anything else before the confirmation means no Redis here.
       if (phase_ == Phase::subscribing) {
         finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
-        return;
+        return false;
       }
       if (reply->text.toLower() == "pong") answerTimer_.stop();
       continue;
@@ -209,7 +282,7 @@ void RedisSubscriber::onReadyRead() {
     if (phase_ == Phase::subscribing) {
       if (elements.size() < 2 || elements[0].toLower() != "subscribe" || elements[1] != channel_) {
         finish(QStringLiteral("unexpected reply to SUBSCRIBE"), false);
-        return;
+        return false;
       }
       phase_ = Phase::subscribed;
       attemptTimer_.stop();
@@ -219,6 +292,7 @@ void RedisSubscriber::onReadyRead() {
       emit message(elements);
     }
   }
+  return false;
 }
 
 void RedisSubscriber::onSocketError() {

@@ -167,6 +167,9 @@ void HomeNotifier::onSubscribed() {
     next.reconnectRedis = false;
   });
   logRedis(QStringLiteral("Đã kết nối Redis"));
+  // Notices published while the channel was down are gone: a subscription after a reconnect
+  // reloads what a notice would. The shell's first one comes with the pages' own first loads.
+  if (std::exchange(subscribedBefore_, true)) reloadAsNotice();
 }
 
 void HomeNotifier::reconnectRedis() {
@@ -197,14 +200,17 @@ void HomeNotifier::onRedisMessage(const QStringList& message) {
   }
   if (text.contains(QLatin1String("cancel"))) updateRealtimeEvent(HomeRealtimeEvent::noticeCancel);
   if (isDisposed()) return;
+  reloadAsNotice();
+  if (isDisposed()) return;
+  if (state().pageIndex == PageIndexHome::finish && text.contains(QLatin1String("finish")))
+    updateRealtimeEvent(HomeRealtimeEvent::noticeKitchenDone);
+}
+
+void HomeNotifier::reloadAsNotice() {
   // During an automatic-print pass the pass reloads the set itself, after its status update.
   if (!state().autoPrint) reloadOverview();
   if (isDisposed()) return;
-  if (state().pageIndex == PageIndexHome::cooking) {
-    reloadCoalesced(orderTimeForCookingProvider, cookingReloadWaiting_);
-  } else if (state().pageIndex == PageIndexHome::finish && text.contains(QLatin1String("finish"))) {
-    updateRealtimeEvent(HomeRealtimeEvent::noticeKitchenDone);
-  }
+  if (state().pageIndex == PageIndexHome::cooking) reloadCoalesced(orderTimeForCookingProvider, cookingReloadWaiting_);
 }
 
 void HomeNotifier::updateRealtimeEvent(HomeRealtimeEvent event) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The home shell's state holder: follows the server's real-time channel (reopened a few seconds
-// after every failure), polls the overview data set while the channel is down, prints new
+// after every failure, and reloading on its return what a notice would, since the notices sent
+// meanwhile are lost), polls the overview data set while the channel is down, prints new
 // dishes automatically on a manager's station of a ticket-printing restaurant, and loads the
 // main bill printers.
 
@@ -93,6 +94,9 @@ class HomeNotifier : public StateNotifier<HomeState> {
   void reconnectRedis();
   void dropSubscriber();
   void reloadOverview();
+  // What every notice reloads, whatever it says: the overview data set, and the kitchen data set
+  // while the kitchen page is shown.
+  void reloadAsNotice();
   void reloadCoalesced(const FutureProvider<OrderTimeResponse>& provider, ProviderSubscription& waiting);
   void onOverviewData(const AsyncValue<OrderTimeResponse>& value);
   QCoro::Task<> autoPrintPass(OrderTimeResponse data);
@@ -114,6 +118,7 @@ class HomeNotifier : public StateNotifier<HomeState> {
   ProviderContainer& container_;
   Options options_;
   RedisSubscriber* subscriber_ = nullptr;
+  bool subscribedBefore_ = false;  // the channel has been up once in this shell
   QTimer reconnectTimer_;
   QTimer retryTimer_;
   ProviderSubscription autoPrintSubscription_;
