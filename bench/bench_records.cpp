@@ -17,7 +17,7 @@ using namespace qzx;
 namespace {
 
 // An answer of `lines` lines, four per order call, every tenth line a combo with two parts.
-std::string buildAnswer(int lines) {
+Json buildAnswerDocument(int lines) {
   Json calls = Json::array();
   int id = 1;
   for (int call = 0; id <= lines; ++call) {
@@ -56,9 +56,10 @@ std::string buildAnswer(int lines) {
                      {"notes", "Khách quen"},
                      {"times_order", 1 + call % 4}});
   }
-  Json answer = {{"message", "ok"}, {"data", calls}, {"kitchen_done", Json::array()}};
-  return answer.dump();
+  return {{"message", "ok"}, {"data", calls}, {"kitchen_done", Json::array()}};
 }
+
+std::string buildAnswer(int lines) { return buildAnswerDocument(lines).dump(); }
 
 // The two readers side by side: through a document (the program's reader of text the fast parser
 // refuses), and straight from the text.
@@ -79,6 +80,24 @@ void BM_ReadAnswerDirect(benchmark::State& state) {
     benchmark::DoNotOptimize(response);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// The answer as a server that writes ASCII only sends it, every other letter a \u escape (range
+// 0); the same with a lone surrogate before every dish name, which the fast parser refuses until
+// the reader has written them as \ufffd (range 1).
+void BM_ReadAnswerDirectAllEscaped(benchmark::State& state) {
+  std::string text = buildAnswerDocument(10000).dump(-1, ' ', true);
+  if (state.range(0)) {
+    const std::string name = "\"name\":\"Ph";
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + name.size() + 6))
+      text.insert(at + name.size() - 2, "\\ud83c");
+  }
+  for (auto _ : state) {
+    auto response = rec::fromJsonText<OrderTimeResponse>(text);
+    benchmark::DoNotOptimize(response);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.counters["answer_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
 // From the body bytes as the REST client hands them over (decoded for the call recorder either
@@ -229,6 +248,7 @@ void BM_WriteAnswerDirect(benchmark::State& state) {
 
 BENCHMARK(BM_ReadAnswerThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAnswerDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAnswerDirectAllEscaped)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerBodyToRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonDocumentOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsFromParsedDocument)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -391,3 +391,45 @@ TEST_F(OutsideInputTest, NumbersAtTheEndsOfTheirRangeAreReadWithoutOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that cuts an emoji in half sends the escape of a lone surrogate in a dish name: the
+// overview shows that dish with U+FFFD in its place, and every other dish as the whole answer
+// would have it.
+TEST_F(OutsideInputTest, ADishNameCutInAnEmojiShowsTheReplacementCharacterAndEveryOtherDishLoads) {
+  const Json orders = DemoData::orderTimeAnswer(clock);
+  const Json::json_pointer name("/data/1/line_items/0/name");
+  const auto overviewOf = [this](const std::string& body) {
+    server->setAnswer(
+        "GET", "/v1/order-time",
+        FakeAnswer::raw(QByteArray::fromStdString(body), 200, QByteArrayLiteral("application/json; charset=utf-8")));
+    ProviderContainer source;
+    QObject page;
+    std::optional<AsyncValue<OrderTimeResponse>> shown;
+    source.watch(orderTimeForDashboardAndFinishProvider, &page,
+                 [&](const AsyncValue<OrderTimeResponse>& value) { shown = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !shown->isLoading(); }, 10000));
+    return *shown;
+  };
+
+  const auto cut = overviewOf(deep_json::replacing(orders, name, R"("G\ud83c cuốn")"));
+  ASSERT_FALSE(cut.hasError()) << cut.errorText().toStdString();
+  Json replaced = orders;
+  replaced[name] = "G\uFFFD cuốn";
+  const auto whole = overviewOf(replaced.dump());
+  ASSERT_FALSE(whole.hasError()) << whole.errorText().toStdString();
+  EXPECT_EQ(cut.value(), whole.value());
+
+  // The dish shows as cut, and every dish of the answer is there.
+  QSet<QString> shownNames;
+  for (const auto& call : cut.value().orderTimes)
+    for (const auto& line : call.items) shownNames << line.name;
+  EXPECT_TRUE(shownNames.contains(QStringLiteral("G\uFFFD cuốn")));
+  for (const auto& call : replaced["data"])
+    for (const auto& line : call["line_items"])
+      EXPECT_TRUE(shownNames.contains(QString::fromStdString(line["name"].get<std::string>())))
+          << line["name"].get<std::string>();
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include "models/record/json_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -270,9 +272,7 @@ class BoundedDocument : public nlohmann::detail::json_sax_dom_parser<Json> {
   int depth_ = 0;
 };
 
-}  // namespace
-
-Json parseJson(std::string_view utf8) {
+Json parseDocument(std::string_view utf8) {
   Json result;
   BoundedDocument handler(result);
   try {
@@ -281,6 +281,70 @@ Json parseJson(std::string_view utf8) {
     throw FormatError(std::string("FormatException: ") + e.what());
   }
   return result;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the \u escape at p when it is a surrogate (\ud800 to \udfff), else -1.
+int escapedSurrogate(const char* p, const char* end) {
+  // Most escapes are of other letters: told by their first digit.
+  if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || (p[2] | 0x20) != 'd') return -1;
+  int unit = 0;
+  for (int k = 2; k < 6; ++k) {
+    const int digit = hexDigit(p[k]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+// Outside strings a backslash is an error anyway, and inside one every backslash opens an
+// escape of its own, so stepping from backslash to backslash, each escape taken whole, keeps to
+// the escapes without following the strings. The common text has few backslashes: memchr skips
+// the rest.
+std::size_t findLoneSurrogate(std::string_view text, std::size_t from) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + std::min(from, text.size());
+  while (p < end) {
+    p = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+    if (!p) break;
+    const int unit = escapedSurrogate(p, end);
+    if (isHighSurrogate(unit)) {
+      if (!isLowSurrogate(escapedSurrogate(p + 6, end))) return static_cast<std::size_t>(p - begin);
+      p += 12;
+    } else if (isLowSurrogate(unit)) {
+      return static_cast<std::size_t>(p - begin);
+    } else {
+      p += std::min<std::ptrdiff_t>(2, end - p);  // the backslash and the letter it escapes
+    }
+  }
+  return std::string_view::npos;
+}
+
+void replaceLoneSurrogates(char* text, std::size_t size, std::size_t from) {
+  const std::string_view view(text, size);
+  for (std::size_t at = findLoneSurrogate(view, from); at != std::string_view::npos;
+       at = findLoneSurrogate(view, at + 6))
+    std::memcpy(text + at + 2, "fffd", 4);
+}
+
+Json parseJson(std::string_view utf8) {
+  const std::size_t lone = findLoneSurrogate(utf8);
+  if (lone == std::string_view::npos) return parseDocument(utf8);
+  std::string repaired(utf8);
+  replaceLoneSurrogates(repaired.data(), repaired.size(), lone);
+  return parseDocument(repaired);
 }
 
 Json parseJson(const QString& text) {

@@ -40,6 +40,16 @@ Json parseJson(std::string_view utf8);
 Json parseJson(const QString& text);
 QString dumpJson(const Json& value);
 
+// Half an emoji, as a server that cuts a text sends it ("G\ud83c cuốn"), is the escape of a lone
+// surrogate: a high one whose next escape is no low one, or a low one after no high one. Both
+// readers take it as \ufffd, as a byte that is not UTF-8 reads in a decoded answer, instead of
+// refusing the whole text. A pair and every other escape stay as they are; "\\ud83c" (an escaped
+// backslash before "ud83c") holds none.
+// The position of the first such escape's backslash at or after `from`, npos when there is none.
+std::size_t findLoneSurrogate(std::string_view text, std::size_t from = 0);
+// Writes every such escape at or after `from` as \ufffd, which is as long, in place.
+void replaceLoneSurrogates(char* text, std::size_t size, std::size_t from = 0);
+
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 // The bytes as text for the readers, without a copy.
 inline std::string_view utf8View(const QByteArray& bytes) {

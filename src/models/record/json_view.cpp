@@ -160,14 +160,28 @@ std::optional<JsonText> JsonText::parse(std::string_view utf8) {
   std::memcpy(parser->padded.data(), utf8.data(), utf8.size());
   std::memset(parser->padded.data() + utf8.size(), 0, simdjson::SIMDJSON_PADDING);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(parser->padded.data());
-  simdjson::error_code error = parser->parser.parse_into_document(parser->document, bytes, utf8.size(), false).error();
-  // The rare text the first parser finds too deep: the second checks its syntax.
-  if (error == simdjson::DEPTH_ERROR && nestingOf(utf8) <= kJsonDepthLimit) {
-    if (!parser->atTheLimit) {
-      parser->atTheLimit = std::make_unique<simdjson::dom::parser>();
-      allocate(*parser->atTheLimit, kJsonDepthLimit + 1);
+  const auto parseCopy = [&] {
+    simdjson::error_code error =
+        parser->parser.parse_into_document(parser->document, bytes, utf8.size(), false).error();
+    // The rare text the first parser finds too deep: the second checks its syntax.
+    if (error == simdjson::DEPTH_ERROR && nestingOf(utf8) <= kJsonDepthLimit) {
+      if (!parser->atTheLimit) {
+        parser->atTheLimit = std::make_unique<simdjson::dom::parser>();
+        allocate(*parser->atTheLimit, kJsonDepthLimit + 1);
+      }
+      error = parser->atTheLimit->parse_into_document(parser->document, bytes, utf8.size(), false).error();
     }
-    error = parser->atTheLimit->parse_into_document(parser->document, bytes, utf8.size(), false).error();
+    return error;
+  };
+  simdjson::error_code error = parseCopy();
+  // This parser refuses the escape of a lone surrogate, which the document reader takes as
+  // \ufffd: a refused text that holds one is parsed again with them so written. Looking for them
+  // only then costs the common text nothing.
+  if (error != simdjson::SUCCESS) {
+    if (const std::size_t lone = findLoneSurrogate(utf8); lone != std::string_view::npos) {
+      replaceLoneSurrogates(parser->padded.data(), utf8.size(), lone);
+      error = parseCopy();
+    }
   }
   if (error != simdjson::SUCCESS) {
     spareParser = std::move(parser);

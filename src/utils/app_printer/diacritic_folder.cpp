@@ -39,7 +39,8 @@ const QHash<char16_t, char16_t>& table() {
 
 QString DiacriticFolder::fold(const QString& text) {
   const auto& map = table();
-  QString out = text;
+  // A letter typed as its base and combining marks is the precomposed letter the table holds.
+  QString out = text.normalized(QString::NormalizationForm_C);
   for (QChar& c : out) {
     if (c.unicode() < 0xC0) continue;  // ASCII and the lower Latin-1 block hold no such letter
     if (auto it = map.constFind(c.unicode()); it != map.constEnd()) c = QChar(*it);
