@@ -1,6 +1,7 @@
 #include "cores/network/rest_client.h"
 
 #include "configs/app_config.h"
+#include "cores/network/answer_bound.h"
 #include "cores/storage/local_storage.h"
 #include "models/record/json_value.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace qzx {
 
@@ -94,26 +96,40 @@ bool isStatusError(QNetworkReply::NetworkError code) {
   return (c >= 201 && c <= 299) || code == QNetworkReply::ProtocolInvalidOperationError || (c >= 401 && c <= 499);
 }
 
-Outcome readReply(QNetworkReply* reply) {
+// What Qt reports for an answer that breaks off or is not HTTP: the connection closed under it.
+// An answer refused for its size, or one that cannot be held in memory, fails the same way, so
+// the screens show what they show for any broken answer.
+HttpClientError brokenAnswer() {
+  const auto code = QNetworkReply::RemoteHostClosedError;
+  return HttpClientError(code, HttpClientError::describe(code, QStringLiteral("Connection closed")));
+}
+
+Outcome readReply(QNetworkReply* reply, AnswerBound& bound) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const auto code = reply->error();
-  if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
-    return Outcome{std::nullopt, HttpClientError(code, HttpClientError::describe(code, reply->errorString()))};
+  try {
+    QByteArray body = bound.takeBody();
+    if (bound.exceeded()) return Outcome{std::nullopt, brokenAnswer()};
+    if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
+      return Outcome{std::nullopt, HttpClientError(code, HttpClientError::describe(code, reply->errorString()))};
 
-  HttpResponse response;
-  response.statusCode = status.toInt();
-  for (const auto& [name, value] : reply->rawHeaderPairs()) {
-    const QString key = QString::fromLatin1(name).toLower();
-    const QString text = QString::fromLatin1(value);
-    auto it = response.headers.find(key);
-    if (it == response.headers.end())
-      response.headers.insert(key, text);
-    else
-      it.value() += QStringLiteral(", ") + text;
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+      const QString key = QString::fromLatin1(name).toLower();
+      const QString text = QString::fromLatin1(value);
+      auto it = response.headers.find(key);
+      if (it == response.headers.end())
+        response.headers.insert(key, text);
+      else
+        it.value() += QStringLiteral(", ") + text;
+    }
+    response.bodyBytes = std::move(body);
+    response.body = RestClient::decodeBody(response.bodyBytes, response.header(QStringLiteral("content-type")));
+    return Outcome{std::move(response), std::nullopt};
+  } catch (const std::bad_alloc&) {
+    return Outcome{std::nullopt, brokenAnswer()};
   }
-  response.bodyBytes = reply->readAll();
-  response.body = RestClient::decodeBody(response.bodyBytes, response.header(QStringLiteral("content-type")));
-  return Outcome{std::move(response), std::nullopt};
 }
 
 HttpResponse timeoutResponse() {
@@ -325,10 +341,11 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
                 false};
   ++inFlight_;
   Client* owner = &client;
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this, owner, reply, guard, call]() mutable {
+  AnswerBound* bound = AnswerBound::watch(reply);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, owner, reply, bound, guard, call]() mutable {
     --inFlight_;
     releaseClient(owner);
-    Outcome outcome = readReply(reply);
+    Outcome outcome = readReply(reply, *bound);
     reply->deleteLater();
     call.afterTimeLimit = !guard || guard->settled;
     if (outcome.response) {

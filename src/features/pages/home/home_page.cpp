@@ -2,6 +2,7 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
+#include "cores/network/answer_bound.h"
 #include "cores/services/audio_service.h"
 #include "cores/services/detached_task.h"
 #include "cores/storage/local_storage.h"
@@ -43,6 +44,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace qzx {
 
@@ -192,10 +195,16 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address
   request.setTransferTimeout(30000);
   QNetworkReply* reply = pictureNetwork()->get(request);
   reply_ = reply;
+  AnswerBound* bound = AnswerBound::watch(reply);
   connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound] {
     QPixmap picture;
-    if (reply->error() == QNetworkReply::NoError) picture.loadFromData(reply->readAll());
+    try {
+      const QByteArray bytes = bound->takeBody();
+      if (reply->error() == QNetworkReply::NoError && !bound->exceeded()) picture.loadFromData(bytes);
+    } catch (const std::bad_alloc&) {
+      picture = QPixmap();  // the product word, as for any picture that cannot be read
+    }
     settle(picture.isNull() ? Shows::productWord : Shows::picture, picture);
   });
 }
