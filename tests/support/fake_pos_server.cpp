@@ -1,5 +1,7 @@
 #include "support/fake_pos_server.h"
 
+#include "cores/async/owned_clock.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -274,9 +276,10 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
     held_.push_back(std::move(held));
     return;
   }
-  // A drop waits a turn at least: the server is still reading the request from that socket.
-  QTimer::singleShot(std::max(answer.delay, std::chrono::milliseconds(0)), this,
-                     [held, answer] { held->answer(answer); });
+  // A drop waits a turn at least: the server is still reading the request from that socket. The
+  // clock is the server's, and goes with it.
+  QTimer* clock = startOwnedClock(this, answer.delay, [held, answer] { held->answer(answer); });
+  connect(clock, &QTimer::timeout, clock, &QObject::deleteLater);
 }
 
 }  // namespace qzx

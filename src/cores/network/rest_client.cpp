@@ -1,14 +1,15 @@
 #include "cores/network/rest_client.h"
 
 #include "configs/app_config.h"
+#include "cores/async/owned_clock.h"
 #include "cores/network/answer_bound.h"
+#include "cores/services/run_scope.h"
 #include "cores/storage/local_storage.h"
 #include "models/record/json_value.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
@@ -249,7 +250,13 @@ QString HttpClientError::describe(QNetworkReply::NetworkError code, const QStrin
 
 RestClient::RestClient() = default;
 
-RestClient::~RestClient() = default;
+RestClient::~RestClient() {
+  // The exchanges still running end without an answer: nobody is left to take it. Their managers
+  // go with the client, and with them Qt's network threads.
+  for (const auto& client : clients_)
+    for (QNetworkReply* reply : client->manager->findChildren<QNetworkReply*>())
+      QObject::disconnect(reply, &QNetworkReply::finished, reply, nullptr);
+}
 
 RestClient::Client& RestClient::freeClient() {
   for (auto& client : clients_)
@@ -358,9 +365,12 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
     HttpCallRecorder::shared().record(std::move(call));
     if (guard) guard->settle(std::move(outcome));
   });
-  // The real exchange goes on after the limit; only the recorder sees its late answer.
-  QTimer::singleShot(timeLimit_, exchange.get(), [e = exchange.get()] { e->settle(Outcome{timeoutResponse(), {}}); });
-  QTimer::singleShot(std::max(hardLimit_, timeLimit_), reply, [reply] {
+  // The real exchange goes on after the limit; only the recorder sees its late answer. Both clocks
+  // are the reply's, and go with it.
+  startOwnedClock(reply, timeLimit_, [guard] {
+    if (guard) guard->settle(Outcome{timeoutResponse(), {}});
+  });
+  startOwnedClock(reply, std::max(hardLimit_, timeLimit_), [reply] {
     if (reply->isRunning()) reply->abort();  // finishes it: the recorder sees the abort
   });
 
@@ -370,7 +380,11 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
 }
 
 RestClient& restClient() {
-  static RestClient* client = new RestClient;  // kept for the whole run, never closed
+  static RestClient* client = nullptr;  // kept for the run
+  if (!client) {
+    client = new RestClient;
+    RunScope::atEnd([] { delete std::exchange(client, nullptr); });
+  }
   return *client;
 }
 

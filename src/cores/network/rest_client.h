@@ -107,7 +107,7 @@ class RestClient {
   qsizetype inFlight_ = 0;
 };
 
-// The shared instance, made at first use and kept for the run.
+// The shared instance, made at first use and kept for the run (RunScope), which ends it.
 RestClient& restClient();
 
 }  // namespace qzx

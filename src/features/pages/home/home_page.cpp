@@ -5,6 +5,7 @@
 #include "cores/network/answer_bound.h"
 #include "cores/services/audio_service.h"
 #include "cores/services/detached_task.h"
+#include "cores/services/run_scope.h"
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/event_presenter.h"
@@ -33,7 +34,6 @@
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,12 +78,13 @@ PageLook lookOf(PageIndexHome page) {
 }
 
 // The profile pictures share one network access with a disk cache beside the settings store, so
-// a picture is fetched once and shown from the cache afterwards, also after a restart.
+// a picture is fetched once and shown from the cache afterwards, also after a restart. It is kept
+// for the run, whose end takes its network thread.
 QNetworkAccessManager* pictureNetwork() {
   static QPointer<QNetworkAccessManager> network;
   static QString cacheFolder;
   if (!network) {
-    network = new QNetworkAccessManager(QCoreApplication::instance());
+    network = new QNetworkAccessManager(RunScope::owner());
     cacheFolder.clear();
   }
   const QString folder = LocalStorage::isInitialized()
