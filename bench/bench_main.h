@@ -3,6 +3,8 @@
 // Shared main of the benchmark programs that build widgets: offscreen unless the environment names
 // a platform, one QApplication for the run, then what `prepare` sets up, then the benchmarks.
 
+#include "cores/services/run_scope.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@ inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  qzx::RunScope::end();  // what the benchmarks made ends while the application stands
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // they replaced, in the same run.
 
 #include "cores/network/repositories/line_item_repository.h"
+#include "cores/services/run_scope.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/providers/app_providers.h"
@@ -302,5 +303,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  qzx::RunScope::end();  // what the benchmarks made ends while the application stands
   return 0;
 }

@@ -48,6 +48,7 @@ void AppBinding::detach(View* view) {
   entryArguments_.clear();
   dataPath_.clear();
   assetsPath_.clear();
+  emit detached();
 }
 
 }  // namespace qzx::engine

@@ -49,6 +49,9 @@ class QZX_ENGINE_API AppBinding : public QObject {
  signals:
   void rootWidgetChanged(QWidget* root);
   void uncaughtError(const QString& text);
+  // The engine has let the application go: its view is detaching and its root is gone. What the
+  // application keeps for its run ends now, while the QApplication still stands.
+  void detached();
 
  private:
   AppBinding();

@@ -5,6 +5,7 @@
 #include "cores/providers/provider.h"
 #include "cores/services/firestore_service.h"
 #include "cores/services/plugin_clients.h"
+#include "cores/services/run_scope.h"
 #include "cores/storage/local_storage.h"
 #include "engine/app_binding.h"
 #include "features/theme/app_theme.h"
@@ -47,6 +48,8 @@ QCoro::Task<> prepareWindow() {
 
 QCoro::Task<> main() {
   auto& binding = qzx::engine::AppBinding::ensureInitialized();
+  // The run ends when the engine lets the application go; the connection goes with the run.
+  QObject::connect(&binding, &engine::AppBinding::detached, RunScope::owner(), [] { RunScope::end(); });
   LocalStorage::setProblemListener(&FirestoreService::pushStorageProblem);
   setProviderFaultReporter([](const QString& source, const QString& message) {
     FirestoreService::pushFault(source, QStringLiteral("could not be recomputed: ") + message);

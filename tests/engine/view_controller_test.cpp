@@ -78,11 +78,21 @@ TEST(ViewController, LoadsTheApplicationAndRunsItsEntryOnALaterTurn) {
   ASSERT_TRUE(waitUntil([&] { return root->text().startsWith(QLatin1String("answered")); }));
   EXPECT_EQ(root->text(), QStringLiteral("answered %1").arg(probe.report.size()));
 
-  // Shutting the engine down takes the application's widgets with it.
+  // Shutting the engine down takes the application's widgets with it, and then tells the
+  // application, which ends its run while the QApplication still stands.
   QPointer<QLabel> watch(root);
+  bool rootGoneWhenTold = false;
+  int told = 0;
+  const QMetaObject::Connection tell = QObject::connect(&AppBinding::ensureInitialized(), &AppBinding::detached, [&] {
+    ++told;
+    rootGoneWhenTold = watch.isNull();
+  });
   controller.reset();
+  QObject::disconnect(tell);
   EXPECT_TRUE(watch.isNull());
   EXPECT_EQ(AppBinding::ensureInitialized().view(), nullptr);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(rootGoneWhenTold);
 }
 
 TEST(ViewController, RefusesADataFolderWithoutAUsableApplication) {

@@ -5,6 +5,7 @@
 
 #include "demo_server.h"
 
+#include "cores/async/owned_clock.h"
 #include "models/record/json_value.h"
 #include "support/deep_json.h"
 
@@ -65,7 +66,7 @@ class DemoDataTest : public ::testing::Test {
     // Waits for the answer itself, not in polling steps: the broken-body table makes hundreds of calls.
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    startOwnedClock(&loop, std::chrono::seconds(10), [&loop] { loop.quit(); });
     if (!reply->isFinished()) loop.exec();
     EXPECT_TRUE(reply->isFinished());
     Answer answer;

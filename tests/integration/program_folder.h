@@ -84,13 +84,18 @@ class ProgramFolder {
   }
 
   // What the probe saw just before it closed the window.
-  QVariantMap report() const {
-    QFile file(QDir(probe_.path()).filePath(QStringLiteral("report.json")));
+  QVariantMap report() const { return readJson(QStringLiteral("report.json")); }
+  // What the run had left as the QApplication went (support/run_leftovers.h): "threads",
+  // "objects" and "timers", each a list of names.
+  QVariantMap exitReport() const { return readJson(QStringLiteral("exit.json")); }
+
+ private:
+  QVariantMap readJson(const QString& name) const {
+    QFile file(QDir(probe_.path()).filePath(name));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
   }
 
- private:
   QTemporaryDir dir_;
   QTemporaryDir probe_;
 };

@@ -67,9 +67,14 @@ TEST(ProgramRun, LoadsTheApplicationFollowsTheChannelLoadsTheOrdersAndEndsWithZe
   EXPECT_TRUE(QTest::qWaitFor([&] { return orderLoads(server, QStringLiteral("[1, 2, 3, 6]")).size() > before; },
                               5000));
 
-  // Closing the main window ends the program with 0.
+  // Closing the main window ends the program with 0, and what the run made ended before the
+  // QApplication went: Qt's network threads joined, no object or timer of its own left to it.
   EXPECT_EQ(folder.close(process), 0);
   EXPECT_TRUE(redis.waitForSubscribers(kChannel, 0));
+  const QVariantMap left = folder.exitReport();
+  ASSERT_FALSE(left.isEmpty()) << "the probe saw no end of the application";
+  for (const char* kind : {"threads", "objects", "timers"})
+    EXPECT_EQ(left.value(QLatin1String(kind)).toStringList(), QStringList()) << kind << " left at the end";
 
   const QVariantMap report = folder.report();
   ASSERT_FALSE(report.isEmpty()) << "the probe never ran";

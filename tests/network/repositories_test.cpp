@@ -1,5 +1,6 @@
 #include "network_fixture.h"
 
+#include "cores/network/answer_bound.h"
 #include "cores/network/repositories/kitchen_done_repository.h"
 #include "cores/network/repositories/line_item_repository.h"
 #include "cores/network/repositories/order_time_repository.h"
@@ -305,6 +306,22 @@ TEST_F(NetworkTest, AnswersOfTheWrongShapeFailWithTheFormatOrGenericText) {
     ASSERT_NE(op, ops.end());
     server->setAnswer(op->method, op->path, FakeAnswer::raw(c.body, 200, QByteArray("application/json; charset=utf-8")));
     EXPECT_TRUE(appErrorOf(op->call()).startsWith(c.expectedStart));
+  }
+}
+
+TEST_F(NetworkTest, EveryOperationShowsTheBrokenAnswerTextForAnAnswerOverTheSizeBound) {
+  // What a user reads for an answer that breaks off.
+  const QString broken = QStringLiteral(
+      "Có lỗi liên quan đến hệ điều hành, vui lòng thoát phần mềm và vào lại!\nSự cố: Connection reset by peer "
+      "(Connection closed)");
+  for (const Operation& op : operations()) {
+    SCOPED_TRACE(op.name);
+    logs.clear();
+    server->setAnswer(op.method, op.path, FakeAnswer::streamed(kAnswerLimit + 1, false));
+    EXPECT_EQ(appErrorOf(op.call()), broken);
+    if (!op.action) continue;
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_FALSE(logs[0].response.has_value()) << "no answer was taken";
   }
 }
 

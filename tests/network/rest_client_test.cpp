@@ -1,5 +1,7 @@
 #include "network_fixture.h"
 
+#include "cores/network/answer_bound.h"
+
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +16,32 @@ namespace {
 
 
 QString url(const FakePosServer& server, const QString& path) { return server.baseUrl() + path; }
+
+// The client's error for this exchange; none when it answered.
+std::optional<HttpClientError> clientErrorOf(QCoro::Task<HttpResponse> task) {
+  try {
+    test_support::awaitTask(std::move(task));
+  } catch (const HttpClientError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// The error of an answer that breaks off: a Content-Length of 100, ten bytes, then the end.
+std::optional<HttpClientError> brokenAnswerError() {
+  QTcpServer cut;
+  if (!cut.listen(QHostAddress::LocalHost, 0)) return std::nullopt;
+  QObject::connect(&cut, &QTcpServer::newConnection, [&cut] {
+    while (QTcpSocket* socket = cut.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"data\":[");
+        socket->disconnectFromHost();
+      });
+    }
+  });
+  return clientErrorOf(restClient().get(QStringLiteral("http://127.0.0.1:%1/v1/order-time").arg(cut.serverPort())));
+}
 
 }  // namespace
 
@@ -450,4 +478,56 @@ TEST(HttpCallRecorderBound, KeepsOnlyTheLatestCalls) {
   EXPECT_LT(kept.requestBody->size(), HttpCallRecorder::kBodyLimit + 100);
   EXPECT_FALSE(kept.responseBody.contains("t0k3n"));
   EXPECT_TRUE(kept.responseBody.endsWith("more characters)"));
+}
+
+TEST_F(NetworkTest, AnAnswerOverTheSizeBoundIsAbortedWhileItArrivesAndFailsAsABrokenAnswerDoes) {
+  const std::optional<HttpClientError> broken = brokenAnswerError();
+  ASSERT_TRUE(broken.has_value()) << "an answer that breaks off is an error";
+
+  // Unpacked, this body is one byte over the bound; as sent, about half of it. (Qt itself refuses
+  // a body that packs far tighter as a possible archive bomb.)
+  QByteArray digits(kAnswerLimit + 1, '0');
+  quint32 seed = 1;
+  for (char& digit : digits) digit = "0123456789abcdef"[(seed = seed * 1664525u + 1013904223u) >> 28];
+  FakeAnswer packed = FakeAnswer::raw(qCompress(digits, 1).mid(4), 200, QByteArray("application/json; charset=utf-8"));
+  packed.headers << qMakePair(QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("deflate"));
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+    bool closedEarly;  // the connection ends before the server has sent the whole body
+  };
+  const Case cases[] = {
+      {"a Content-Length one byte over, refused with the headers", FakeAnswer::streamed(kAnswerLimit + 1, false), true},
+      {"chunked, one byte over", FakeAnswer::streamed(kAnswerLimit + 1, true), false},
+      {"chunked, four times the bound", FakeAnswer::streamed(4 * kAnswerLimit, true), true},
+      {"packed, one byte over once unpacked", packed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype streams = server->streams().size();
+    server->setAnswer("GET", "/v1/order-time", c.answer);
+    const std::optional<HttpClientError> error = clientErrorOf(restClient().get(url(*server, "/v1/order-time")));
+    ASSERT_TRUE(error.has_value()) << "the answer was read";
+    EXPECT_EQ(error->code(), broken->code());
+    EXPECT_STREQ(error->what(), broken->what());
+    EXPECT_EQ(AppException(errorText(*error)).messageError(), AppException(errorText(*broken)).messageError());
+    if (!c.closedEarly) continue;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->streams().value(streams).ended; }, 10000));
+    const StreamOutcome outcome = server->streams()[streams];
+    EXPECT_TRUE(outcome.closedByClient);
+    EXPECT_LT(outcome.sent, outcome.size) << "the client read on to the end";
+  }
+}
+
+TEST_F(NetworkTest, AnAnswerAtTheSizeBoundIsReadWhole) {
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "with its length");
+    server->setAnswer("GET", "/v1/order-time", FakeAnswer::streamed(kAnswerLimit, chunked));
+    const HttpResponse response = run(restClient().get(url(*server, "/v1/order-time")));
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.bodyBytes.size(), kAnswerLimit);
+    EXPECT_EQ(response.body.size(), kAnswerLimit);
+    EXPECT_TRUE(response.body.startsWith(QLatin1String("{\"data\":\"aaa")));
+    EXPECT_TRUE(response.body.endsWith(QLatin1String("aaa\"}")));
+  }
 }

@@ -23,6 +23,7 @@ namespace detail {
 template <class T>
 struct AwaitState {
   QEventLoop loop;
+  QTimer limit;  // the state's own: it goes with the wait, never left for the end
   bool done = false;
   std::exception_ptr error;
   std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
@@ -49,7 +50,9 @@ T awaitTask(QCoro::Task<T> task, int limitMs = 30'000) {
   auto state = std::make_shared<detail::AwaitState<T>>();
   auto runner = detail::runInto<T>(state, std::move(task));
   if (!state->done) {
-    QTimer::singleShot(limitMs, &state->loop, &QEventLoop::quit);
+    state->limit.setSingleShot(true);
+    QObject::connect(&state->limit, &QTimer::timeout, &state->loop, &QEventLoop::quit);
+    state->limit.start(limitMs);
     state->loop.exec();
   }
   if (!state->done) {

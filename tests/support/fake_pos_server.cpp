@@ -1,5 +1,7 @@
 #include "support/fake_pos_server.h"
 
+#include "cores/async/owned_clock.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qzx {
@@ -66,6 +69,12 @@ FakeAnswer FakeAnswer::raw(QByteArray body, int status, std::optional<QByteArray
   return answer;
 }
 
+FakeAnswer FakeAnswer::streamed(qint64 size, bool chunked) {
+  FakeAnswer answer;
+  answer.stream = Stream{size, chunked};
+  return answer;
+}
+
 FakeAnswer FakeAnswer::never() {
   FakeAnswer answer;
   answer.neverAnswer = true;
@@ -98,6 +107,70 @@ struct FakePosServer::Held {
   }
 };
 
+// A streamed answer on its way: the body is made piece by piece as the connection takes it, a
+// little ahead of what it has taken.
+struct FakePosServer::Streaming {
+  static constexpr qint64 kPiece = 64 * 1024;
+  static constexpr qint64 kAhead = 4 * kPiece;
+
+  std::shared_ptr<Held> held;  // keeps the responder, and with it the connection
+  StreamOutcome outcome;
+  bool chunked = false;
+  bool done = false;  // the whole body is with the connection
+
+  // Bytes [at, at + n) of {"data":"aaa...a"}.
+  QByteArray piece(qint64 at, qint64 n) const {
+    static const QByteArray head = QByteArrayLiteral("{\"data\":\"");
+    static const QByteArray tail = QByteArrayLiteral("\"}");
+    QByteArray bytes(n, 'a');
+    for (qint64 i = at; i < std::min<qint64>(at + n, head.size()); ++i) bytes[i - at] = head[i];
+    const qint64 tailAt = outcome.size - tail.size();
+    for (qint64 i = std::max(at, tailAt); i < at + n; ++i) bytes[i - at] = tail[i - tailAt];
+    return bytes;
+  }
+};
+
+void FakePosServer::startStream(std::shared_ptr<Held> held, FakeAnswer::Stream stream, int status) {
+  QTcpSocket* socket = held->socket;
+  if (!socket) return;
+  auto streaming = std::make_shared<Streaming>();
+  streaming->held = std::move(held);
+  streaming->outcome.size = stream.size;
+  streaming->chunked = stream.chunked;
+  streams_.push_back(streaming);
+  Streaming* s = streaming.get();
+  QByteArray head =
+      "HTTP/1.1 " + QByteArray::number(status) + " OK\r\nContent-Type: application/json; charset=utf-8\r\n";
+  head += stream.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                         : "Content-Length: " + QByteArray::number(stream.size) + "\r\n";
+  socket->write(head + "Connection: close\r\n\r\n");
+  const auto end = [this, s](bool closedByClient) {
+    if (s->outcome.ended) return;
+    s->outcome.ended = true;
+    s->outcome.closedByClient = closedByClient;
+    emit streamEnded();
+  };
+  const auto feed = [s, socket] {
+    while (!s->done && socket->state() == QAbstractSocket::ConnectedState &&
+           socket->bytesToWrite() < Streaming::kAhead) {
+      const qint64 n = std::min(Streaming::kPiece, s->outcome.size - s->outcome.sent);
+      if (n > 0) {
+        const QByteArray bytes = s->piece(s->outcome.sent, n);
+        socket->write(s->chunked ? QByteArray::number(n, 16) + "\r\n" + bytes + "\r\n" : bytes);
+        s->outcome.sent += n;
+      }
+      if (s->outcome.sent == s->outcome.size) {
+        if (s->chunked) socket->write("0\r\n\r\n");
+        s->done = true;
+        socket->disconnectFromHost();  // once what is queued is written
+      }
+    }
+  };
+  connect(socket, &QTcpSocket::bytesWritten, this, feed);
+  connect(socket, &QAbstractSocket::disconnected, this, [s, end] { end(!s->done); });
+  feed();
+}
+
 FakePosServer::FakePosServer(const QHostAddress& address, quint16 port, QObject* parent)
     : QObject(parent), address_(address), server_(std::make_unique<QHttpServer>()) {
   defaultAnswer_ = FakeAnswer::json(Json{{"message", "Not Found"}}, 404);
@@ -110,6 +183,9 @@ FakePosServer::FakePosServer(const QHostAddress& address, quint16 port, QObject*
 
 FakePosServer::~FakePosServer() {
   held_.clear();  // before the server and its connections go
+  for (const auto& stream : streams_)
+    if (stream->held->socket) stream->held->socket->disconnect(this);
+  streams_.clear();
   server_.reset();
 }
 
@@ -156,6 +232,12 @@ void FakePosServer::answerHeld(const FakeAnswer& answer) {
   for (const auto& h : held) h->answer(answer);
 }
 
+QList<StreamOutcome> FakePosServer::streams() const {
+  QList<StreamOutcome> out;
+  for (const auto& stream : streams_) out.append(stream->outcome);
+  return out;
+}
+
 FakeAnswer FakePosServer::answerFor(const FakeRequest& request) {
   const QString key = routeKey(request.method, request.path);
   if (auto it = queued_.find(key); it != queued_.end() && !it->second.empty()) {
@@ -181,6 +263,10 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
   const FakeAnswer answer = answerFor(logged);
   emit requestReceived();
 
+  if (answer.stream) {
+    startStream(std::make_shared<Held>(std::move(responder)), *answer.stream, answer.status);
+    return;
+  }
   if (!answer.neverAnswer && !answer.dropConnection && answer.delay.count() <= 0) {
     write(responder, answer);
     return;
@@ -190,9 +276,10 @@ void FakePosServer::onRequest(const QHttpServerRequest& request, QHttpServerResp
     held_.push_back(std::move(held));
     return;
   }
-  // A drop waits a turn at least: the server is still reading the request from that socket.
-  QTimer::singleShot(std::max(answer.delay, std::chrono::milliseconds(0)), this,
-                     [held, answer] { held->answer(answer); });
+  // A drop waits a turn at least: the server is still reading the request from that socket. The
+  // clock is the server's, and goes with it.
+  QTimer* clock = startOwnedClock(this, answer.delay, [held, answer] { held->answer(answer); });
+  connect(clock, &QTimer::timeout, clock, &QObject::deleteLater);
 }
 
 }  // namespace qzx

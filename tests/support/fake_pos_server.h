@@ -49,12 +49,28 @@ struct FakeAnswer {
   std::chrono::milliseconds delay{0};
   bool neverAnswer = false;  // held until answerHeld() or the server goes
   bool dropConnection = false;  // no answer: the connection is reset (after the delay)
+  // A body of this many bytes, made as it is sent and never held whole: {"data":"aaa...a"}, sent
+  // with its Content-Length or chunked without one, on a connection closed after it.
+  struct Stream {
+    qint64 size = 0;
+    bool chunked = false;
+  };
+  std::optional<Stream> stream;
 
   static FakeAnswer json(const Json& value, int status = 200);
+  static FakeAnswer streamed(qint64 size, bool chunked);
   static FakeAnswer raw(QByteArray body, int status = 200, std::optional<QByteArray> contentType = std::nullopt);
   static FakeAnswer never();
   static FakeAnswer dropped();
   FakeAnswer after(std::chrono::milliseconds wait) const;
+};
+
+// What became of a streamed answer.
+struct StreamOutcome {
+  qint64 size = 0;              // the body's length
+  qint64 sent = 0;              // body bytes the connection took before it ended
+  bool closedByClient = false;  // the client closed the connection before the whole body was sent
+  bool ended = false;           // all sent, or the connection closed
 };
 
 class FakePosServer : public QObject {
@@ -90,11 +106,17 @@ class FakePosServer : public QObject {
   // Answers every held request with this answer (its delay and no-answer flag are ignored).
   void answerHeld(const FakeAnswer& answer);
 
+  // The streamed answers so far, in the order they started.
+  QList<StreamOutcome> streams() const;
+
  signals:
   void requestReceived();
+  void streamEnded();
 
  private:
   struct Held;
+  struct Streaming;
+  void startStream(std::shared_ptr<Held> held, FakeAnswer::Stream stream, int status);
   void onRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
   FakeAnswer answerFor(const FakeRequest& request);
 
@@ -108,6 +130,7 @@ class FakePosServer : public QObject {
   FakeAnswer defaultAnswer_;
   QList<FakeRequest> requests_;
   std::vector<std::shared_ptr<Held>> held_;
+  std::vector<std::shared_ptr<Streaming>> streams_;
 };
 
 }  // namespace qzx

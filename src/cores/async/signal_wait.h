@@ -4,9 +4,10 @@
 // queues its resume per emission; a signal that fires twice in one turn of the loop resumes a
 // coroutine through an awaiter that is already gone. Here every late call is ignored.
 
+#include "cores/async/owned_clock.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <coroutine>
@@ -38,7 +39,7 @@ class SignalWait {
     };
     QObject::connect(sender_, signal_, context, [finish] { finish(true); }, Qt::QueuedConnection);
     QObject::connect(sender_, &QObject::destroyed, context, [finish] { finish(false); }, Qt::QueuedConnection);
-    QTimer::singleShot(std::max(timeout_, std::chrono::milliseconds(0)), context, [finish] { finish(false); });
+    startOwnedClock(context, timeout_, [finish] { finish(false); });  // goes with the wait
   }
 
   // True when the signal came, false on time-out or when the sender went away.

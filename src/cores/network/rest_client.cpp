@@ -1,18 +1,21 @@
 #include "cores/network/rest_client.h"
 
 #include "configs/app_config.h"
+#include "cores/async/owned_clock.h"
+#include "cores/network/answer_bound.h"
+#include "cores/services/run_scope.h"
 #include "cores/storage/local_storage.h"
 #include "models/record/json_value.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace qzx {
 
@@ -94,26 +97,40 @@ bool isStatusError(QNetworkReply::NetworkError code) {
   return (c >= 201 && c <= 299) || code == QNetworkReply::ProtocolInvalidOperationError || (c >= 401 && c <= 499);
 }
 
-Outcome readReply(QNetworkReply* reply) {
+// What Qt reports for an answer that breaks off or is not HTTP: the connection closed under it.
+// An answer refused for its size, or one that cannot be held in memory, fails the same way, so
+// the screens show what they show for any broken answer.
+HttpClientError brokenAnswer() {
+  const auto code = QNetworkReply::RemoteHostClosedError;
+  return HttpClientError(code, HttpClientError::describe(code, QStringLiteral("Connection closed")));
+}
+
+Outcome readReply(QNetworkReply* reply, AnswerBound& bound) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const auto code = reply->error();
-  if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
-    return Outcome{std::nullopt, HttpClientError(code, HttpClientError::describe(code, reply->errorString()))};
+  try {
+    QByteArray body = bound.takeBody();
+    if (bound.exceeded()) return Outcome{std::nullopt, brokenAnswer()};
+    if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
+      return Outcome{std::nullopt, HttpClientError(code, HttpClientError::describe(code, reply->errorString()))};
 
-  HttpResponse response;
-  response.statusCode = status.toInt();
-  for (const auto& [name, value] : reply->rawHeaderPairs()) {
-    const QString key = QString::fromLatin1(name).toLower();
-    const QString text = QString::fromLatin1(value);
-    auto it = response.headers.find(key);
-    if (it == response.headers.end())
-      response.headers.insert(key, text);
-    else
-      it.value() += QStringLiteral(", ") + text;
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+      const QString key = QString::fromLatin1(name).toLower();
+      const QString text = QString::fromLatin1(value);
+      auto it = response.headers.find(key);
+      if (it == response.headers.end())
+        response.headers.insert(key, text);
+      else
+        it.value() += QStringLiteral(", ") + text;
+    }
+    response.bodyBytes = std::move(body);
+    response.body = RestClient::decodeBody(response.bodyBytes, response.header(QStringLiteral("content-type")));
+    return Outcome{std::move(response), std::nullopt};
+  } catch (const std::bad_alloc&) {
+    return Outcome{std::nullopt, brokenAnswer()};
   }
-  response.bodyBytes = reply->readAll();
-  response.body = RestClient::decodeBody(response.bodyBytes, response.header(QStringLiteral("content-type")));
-  return Outcome{std::move(response), std::nullopt};
 }
 
 HttpResponse timeoutResponse() {
@@ -233,7 +250,13 @@ QString HttpClientError::describe(QNetworkReply::NetworkError code, const QStrin
 
 RestClient::RestClient() = default;
 
-RestClient::~RestClient() = default;
+RestClient::~RestClient() {
+  // The exchanges still running end without an answer: nobody is left to take it. Their managers
+  // go with the client, and with them Qt's network threads.
+  for (const auto& client : clients_)
+    for (QNetworkReply* reply : client->manager->findChildren<QNetworkReply*>())
+      QObject::disconnect(reply, &QNetworkReply::finished, reply, nullptr);
+}
 
 RestClient::Client& RestClient::freeClient() {
   for (auto& client : clients_)
@@ -325,10 +348,11 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
                 false};
   ++inFlight_;
   Client* owner = &client;
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this, owner, reply, guard, call]() mutable {
+  AnswerBound* bound = AnswerBound::watch(reply);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, owner, reply, bound, guard, call]() mutable {
     --inFlight_;
     releaseClient(owner);
-    Outcome outcome = readReply(reply);
+    Outcome outcome = readReply(reply, *bound);
     reply->deleteLater();
     call.afterTimeLimit = !guard || guard->settled;
     if (outcome.response) {
@@ -341,9 +365,12 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
     HttpCallRecorder::shared().record(std::move(call));
     if (guard) guard->settle(std::move(outcome));
   });
-  // The real exchange goes on after the limit; only the recorder sees its late answer.
-  QTimer::singleShot(timeLimit_, exchange.get(), [e = exchange.get()] { e->settle(Outcome{timeoutResponse(), {}}); });
-  QTimer::singleShot(std::max(hardLimit_, timeLimit_), reply, [reply] {
+  // The real exchange goes on after the limit; only the recorder sees its late answer. Both clocks
+  // are the reply's, and go with it.
+  startOwnedClock(reply, timeLimit_, [guard] {
+    if (guard) guard->settle(Outcome{timeoutResponse(), {}});
+  });
+  startOwnedClock(reply, std::max(hardLimit_, timeLimit_), [reply] {
     if (reply->isRunning()) reply->abort();  // finishes it: the recorder sees the abort
   });
 
@@ -353,7 +380,11 @@ QCoro::Task<HttpResponse> RestClient::send(QByteArray method, QString uri, HttpH
 }
 
 RestClient& restClient() {
-  static RestClient* client = new RestClient;  // kept for the whole run, never closed
+  static RestClient* client = nullptr;  // kept for the run
+  if (!client) {
+    client = new RestClient;
+    RunScope::atEnd([] { delete std::exchange(client, nullptr); });
+  }
   return *client;
 }
 

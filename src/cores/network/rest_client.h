@@ -1,8 +1,9 @@
 #pragma once
 
 // The one HTTP client of the server side: fixed JSON headers with the bearer token read at each
-// request, a time limit that answers a made-up 408 instead of failing, and every finished call
-// handed to the call recorder.
+// request, a time limit that answers a made-up 408 instead of failing, answers bounded in size
+// while they arrive (answer_bound.h: one over kAnswerLimit fails as a broken answer does), and
+// every finished call handed to the call recorder.
 
 #include "cores/network/http_call_recorder.h"
 
@@ -38,7 +39,8 @@ struct HttpResponse {
 // A failure of the exchange before an answer arrived. The text of the usual socket errors carries
 // their words ("Connection refused", "Connection reset by peer", "Network is unreachable", "No
 // route to host") so that the error reads as the user expects; any other failure (an unknown
-// host, TLS, a malformed answer, an address without a scheme) keeps the client's own text.
+// host, TLS, a malformed answer, an address without a scheme) keeps the client's own text. An
+// answer that breaks off, or one refused for its size, is Qt's connection closed under it.
 class HttpClientError : public std::runtime_error {
  public:
   HttpClientError(QNetworkReply::NetworkError code, const QString& text);
@@ -105,7 +107,7 @@ class RestClient {
   qsizetype inFlight_ = 0;
 };
 
-// The shared instance, made at first use and kept for the run.
+// The shared instance, made at first use and kept for the run (RunScope), which ends it.
 RestClient& restClient();
 
 }  // namespace qzx

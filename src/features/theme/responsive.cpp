@@ -1,5 +1,6 @@
 #include "features/theme/responsive.h"
 
+#include "cores/services/run_scope.h"
 #include "features/theme/app_text_style.h"
 
 #include <QApplication>
@@ -24,9 +25,11 @@ class ScaleSignal : public QObject {
   Q_OBJECT
  public:
   static ScaleSignal& instance() {
-    static ScaleSignal signal;
-    return signal;
+    static QPointer<ScaleSignal> signal;
+    if (!signal) signal = new ScaleSignal(RunScope::owner());
+    return *signal;
   }
+  using QObject::QObject;
  signals:
   void changed();
   void placed();

@@ -1,8 +1,10 @@
 #include "features/widgets/virtual_scroll_area.h"
 
 #include "configs/app_colors.h"
+#include "cores/services/run_scope.h"
 #include "features/theme/responsive.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QScrollArea>
 #include <QScroller>
@@ -26,7 +28,30 @@ QScrollArea* scrollAreaFor(QWidget* content, const QString& objectName) {
   return area;
 }
 
+namespace {
+
+// Qt's gesture manager deletes the gestures of a scroll area that has gone only when the next
+// event passes through it. One goes through at the end of the run (this sweep is kept for the
+// run), so that none is left for the application's destructor: to a widget that asks for a
+// gesture no recognizer makes, which therefore makes no gesture of its own.
+struct GestureSweep {
+  GestureSweep() = default;
+  GestureSweep(const GestureSweep&) = delete;
+  GestureSweep& operator=(const GestureSweep&) = delete;
+  ~GestureSweep() {
+    if (!QApplication::instance()) return;
+    QWidget idle;
+    idle.grabGesture(Qt::LastGestureType);
+    QEvent event(QEvent::User);
+    QApplication::sendEvent(&idle, &event);
+  }
+};
+
+}  // namespace
+
 void enableDragScrolling(QAbstractScrollArea* area) {
+  static RunLocal<GestureSweep> sweep;
+  *sweep;
   QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
   QScroller* scroller = QScroller::scroller(area->viewport());
   QScrollerProperties properties = scroller->scrollerProperties();

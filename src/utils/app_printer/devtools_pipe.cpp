@@ -3,6 +3,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 
+#include <new>
+
 #ifdef Q_OS_WIN
 #include <QLocalServer>
 #include <QUuid>
@@ -177,20 +179,25 @@ void DevToolsPipe::close() {
 }
 
 void DevToolsPipe::readAnswers() {
-  incoming_ += answers_->readAll();
-  qsizetype start = 0;
-  for (qsizetype end; (end = incoming_.indexOf('\0', scanned_)) >= 0;) {
-    const QByteArray one = incoming_.mid(start, end - start);
-    start = scanned_ = end + 1;
-    emit message(one);
-    if (closed_) return;  // a receiver closed the pipe
+  // A message that cannot be held in memory ends the pipe as a too long one does; nothing may
+  // throw through the socket's signal.
+  try {
+    incoming_ += answers_->readAll();
+    qsizetype start = 0;
+    for (qsizetype end; (end = incoming_.indexOf('\0', scanned_)) >= 0;) {
+      const QByteArray one = incoming_.mid(start, end - start);
+      start = scanned_ = end + 1;
+      emit message(one);
+      if (closed_) return;  // a receiver closed the pipe
+    }
+    incoming_.remove(0, start);
+    scanned_ = incoming_.size();
+    if (incoming_.size() <= kMaxMessage) return;
+  } catch (const std::bad_alloc&) {
+    if (closed_) return;
   }
-  incoming_.remove(0, start);
-  scanned_ = incoming_.size();
-  if (incoming_.size() > kMaxMessage) {
-    close();
-    emit closed();
-  }
+  close();
+  emit closed();
 }
 
 }  // namespace qzx

@@ -1,10 +1,11 @@
 #include "utils/app_printer/html_to_image.h"
 
+#include "cores/async/owned_clock.h"
 #include "cores/async/signal_wait.h"
 #include "cores/services/firestore_service.h"
+#include "cores/services/run_scope.h"
 #include "utils/app_printer/devtools_pipe.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
@@ -65,13 +67,22 @@ std::chrono::milliseconds left(const QElapsedTimer& clock, std::chrono::millisec
 
 HtmlToImage& HtmlToImage::instance() {
   static QPointer<HtmlToImage> shared;
-  if (!shared) shared = new HtmlToImage(QCoreApplication::instance());
+  if (!shared) shared = new HtmlToImage(RunScope::owner());
   return *shared;
 }
 
 HtmlToImage::HtmlToImage(QObject* parent) : QObject(parent) {}
 
-HtmlToImage::~HtmlToImage() { stop(); }
+HtmlToImage::~HtmlToImage() {
+  stop();
+  // The run ends here: what the helpers of a killed browser still held goes now, within a second.
+  for (int tries = 0; !removeLeftProfiles() && tries < 10; ++tries) QThread::msleep(100);
+}
+
+bool HtmlToImage::removeLeftProfiles() {
+  leftProfiles_.removeIf([](const QString& path) { return QDir(path).removeRecursively(); });
+  return leftProfiles_.isEmpty();
+}
 
 QString HtmlToImage::findBrowser() {
   const QString fromEnv = qEnvironmentVariable("QZX_CHROMIUM");
@@ -145,8 +156,10 @@ void HtmlToImage::stop() {
     profile_->setAutoRemove(false);
     profile_.reset();
     // Helpers of a killed browser may still write for a moment.
-    if (!QDir(path).removeRecursively())
-      QTimer::singleShot(2000, [path] { QDir(path).removeRecursively(); });
+    if (!QDir(path).removeRecursively()) {
+      leftProfiles_.append(path);
+      startOwnedClock(this, 2s, [this] { removeLeftProfiles(); });
+    }
   }
   answers_.clear();
   kept_.reset();

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -33,6 +34,7 @@ class HtmlToImage : public QObject {
   Q_OBJECT
 
  public:
+  // Made at first use and kept for the run: its end closes the browser (RunScope).
   static HtmlToImage& instance();
   ~HtmlToImage() override;
 
@@ -81,10 +83,13 @@ class HtmlToImage : public QObject {
   void onMessage(const QByteArray& text);
   bool connected() const;
   void stop();
+  // Removes the profile folders a browser left behind; true once none is left.
+  bool removeLeftProfiles();
 
   QProcess* process_ = nullptr;
   DevToolsPipe* pipe_ = nullptr;
   std::unique_ptr<QTemporaryDir> profile_;
+  QStringList leftProfiles_;
   bool starting_ = false;
   bool sandboxed_ = false;             // the browser being started runs in its sandbox
   bool endedWhileStarting_ = false;    // the browser being started exited before it answered

@@ -4,10 +4,13 @@
 // shows and presses its button, as a user would. It also times the event loop: a 5 ms timer
 // notes the longest gap between its ticks, in wall time and in the thread's processor time (work
 // that held the loop, whatever else the machine did), in loop.json every 200 ms; the file
-// "loop-reset" starts the maxima afresh.
+// "loop-reset" starts the maxima afresh. When the QApplication goes (its post routines run at the
+// start of its destruction), it writes exit.json: what the run has left (support/run_leftovers.h),
+// the probe's own timers taken away first.
 
 #include "engine/channels.h"
 #include "plugins/channels.h"
+#include "support/run_leftovers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +35,12 @@
 #include <time.h>
 
 namespace {
+
+// The parent of the probe's own timers, kept apart from what the program leaves to the application.
+QObject* probeObjects() {
+  static QObject* owner = new QObject;
+  return owner;
+}
 
 int addLibrary(dl_phdr_info* info, size_t, void* out) {
   if (info->dlpi_name && *info->dlpi_name) static_cast<QStringList*>(out)->append(QString::fromLocal8Bit(info->dlpi_name));
@@ -95,7 +104,7 @@ void startLoopMeter(const QDir& dir) {
   auto meter = std::make_shared<Meter>();
   meter->wall.start();
   meter->lastCpuMs = threadCpuMs();
-  auto* tick = new QTimer(QCoreApplication::instance());
+  auto* tick = new QTimer(probeObjects());
   tick->setTimerType(Qt::PreciseTimer);
   QObject::connect(tick, &QTimer::timeout, tick, [meter] {
     const double wallMs = static_cast<double>(meter->wall.nsecsElapsed()) / 1e6;
@@ -107,7 +116,7 @@ void startLoopMeter(const QDir& dir) {
     ++meter->ticks;
   });
   tick->start(5);
-  auto* report = new QTimer(QCoreApplication::instance());
+  auto* report = new QTimer(probeObjects());
   QObject::connect(report, &QTimer::timeout, report, [meter, dir] {
     if (QFile::remove(dir.filePath(QStringLiteral("loop-reset")))) {
       meter->maxWallGapMs = 0;
@@ -135,15 +144,27 @@ void startLoopMeter(const QDir& dir) {
   report->start(200);
 }
 
+void reportAtExit() {
+  delete probeObjects();
+  const qzx::RunLeftovers left = qzx::runLeftovers();
+  QFile out(QDir(qEnvironmentVariable("QZX_PROBE_DIR")).filePath(QStringLiteral("exit.json")));
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(QJsonDocument(QJsonObject{{QStringLiteral("threads"), QJsonArray::fromStringList(left.threads)},
+                                      {QStringLiteral("objects"), QJsonArray::fromStringList(left.objects)},
+                                      {QStringLiteral("timers"), QJsonArray::fromStringList(left.timers)}})
+                .toJson());
+}
+
 void startProbe() {
   const QString folder = qEnvironmentVariable("QZX_PROBE_DIR");
   if (folder.isEmpty()) return;
+  qAddPostRoutine(reportAtExit);
   const QStringList account = qEnvironmentVariable("QZX_PROBE_LOGIN").split(QLatin1Char('\t'));
   if (account.size() == 2) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [account] {
-          auto* timer = new QTimer(QCoreApplication::instance());
+          auto* timer = new QTimer(probeObjects());
           QObject::connect(timer, &QTimer::timeout, timer, [account, timer] {
             if (logIn(account)) timer->deleteLater();
           });
@@ -156,7 +177,7 @@ void startProbe() {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [folder] {
-        auto* timer = new QTimer(QCoreApplication::instance());
+        auto* timer = new QTimer(probeObjects());
         QObject::connect(timer, &QTimer::timeout, timer, [folder, timer] {
           const QDir dir(folder);
           if (!QFileInfo::exists(dir.filePath(QStringLiteral("close")))) return;

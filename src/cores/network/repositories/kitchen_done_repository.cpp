@@ -9,6 +9,7 @@ using namespace repository_support;
 
 QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids) {
   ErrorLogModel log = startLog(QStringLiteral("KitchenDone cancel"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::cancelKitchenDone;
     log.api = api;
@@ -17,13 +18,13 @@ QCoro::Task<CommonResponse> KitchenDoneRepositoryImpl::cancel(QList<qint64> ids)
     body["ids"] = Json::array();
     for (const qint64 id : ids) body["ids"].push_back(id);
     const QString requestBody = rec::dumpJson(body);
-    const HttpResponse response = co_await restClient().post(api, requestBody);
+    answer = co_await restClient().post(api, requestBody);
+    const HttpResponse& response = *answer;
     log.request = Json(requestBody.toStdString());
-    log.response = responseValue(response);
     requireOk(response);
     co_return readBody<CommonResponse>(response);
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 

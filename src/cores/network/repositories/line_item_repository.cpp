@@ -62,26 +62,28 @@ Json LineItemRepository::buildUpdateStatusBody(const QList<LineItemModel>& lines
 QCoro::Task<UpdateStatusResult> LineItemRepositoryImpl::updateStatus(QList<LineItemModel> lines, qint64 status,
                                                                      std::optional<qint64> locationId) {
   ErrorLogModel log = startLog(QStringLiteral("updateStatus"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::updateStatusItem;
     log.api = api;
     log.modelInterface = Json(CommonResponse::getModelInterface().toStdString());
     const LineItemIdMap idMap = buildIdMap(lines);
     const QString requestBody = rec::dumpJson(buildUpdateStatusBody(lines, idMap, status, locationId));
-    const HttpResponse response = co_await restClient().post(api, requestBody);
+    answer = co_await restClient().post(api, requestBody);
+    const HttpResponse& response = *answer;
     log.request = Json(requestBody.toStdString());
-    log.response = responseValue(response);
     requireOk(response);
     // Read only to check the answer's shape: "data" must be a text.
     readBody<UpdateStatusItemResponse>(response);
     co_return UpdateStatusResult{idMap, requestBody, responseValue(response)};
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 
 QCoro::Task<> LineItemRepositoryImpl::confirmCancel(qint64 id, bool confirm) {
   ErrorLogModel log = startLog(QStringLiteral("confirmCancel"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::confirmCancelLineItem;
     log.api = api;
@@ -90,12 +92,12 @@ QCoro::Task<> LineItemRepositoryImpl::confirmCancel(qint64 id, bool confirm) {
     body["cancel_line_item_id"] = id;
     body["confirm"] = confirm;
     const QString requestBody = rec::dumpJson(body);
-    const HttpResponse response = co_await restClient().post(api, requestBody);
+    answer = co_await restClient().post(api, requestBody);
+    const HttpResponse& response = *answer;
     log.request = Json(requestBody.toStdString());
-    log.response = responseValue(response);
     requireOk(response);  // the body is not read
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 

@@ -10,6 +10,7 @@ using namespace repository_support;
 
 QCoro::Task<OrderTimeResponse> OrderTimeRepositoryImpl::getData(QList<qint64> status) {
   ErrorLogModel log = startLog(QStringLiteral("getData OrderTime"));
+  std::optional<HttpResponse> answer;
   try {
     const auto login = LocalStorage::getDataLogin();
     const QString restaurantId =
@@ -17,13 +18,13 @@ QCoro::Task<OrderTimeResponse> OrderTimeRepositoryImpl::getData(QList<qint64> st
     const QString api =
         ApiConfig::orderTime + QStringLiteral("?status=") + listText(status) + QStringLiteral("&restaurant_id=") + restaurantId;
     log.api = api;
-    const HttpResponse response = co_await restClient().get(api);
-    log.response = responseValue(response);
+    answer = co_await restClient().get(api);
+    const HttpResponse& response = *answer;
     if (response.statusCode == 401) throw AppException::withText(QStringLiteral("Lỗi xác thực\nPhiên đăng nhập đã hết hạn!"));
     requireOk(response);
     co_return readBody<OrderTimeResponse>(response);
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 

@@ -9,15 +9,16 @@ using namespace repository_support;
 
 QCoro::Task<PrinterMainResponse> PrinterRepositoryImpl::getPrinterMain() {
   ErrorLogModel log = startLog(QStringLiteral("QZX - getPrinterMain"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::printerMain;
     log.api = api;
-    const HttpResponse response = co_await restClient().get(api);
-    log.response = responseValue(response);
+    answer = co_await restClient().get(api);
+    const HttpResponse& response = *answer;
     requireOk(response);
     co_return readBody<PrinterMainResponse>(response);
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 

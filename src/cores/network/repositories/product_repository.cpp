@@ -19,36 +19,39 @@ HttpHeaders orderTypeHeader() {
 
 QCoro::Task<QList<CategoryModel>> ProductRepositoryImpl::getCategory() {
   ErrorLogModel log = startLog(QStringLiteral("getCategory"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::makeWaiterRestaurantCategory;
     log.api = api;
-    const HttpResponse response = co_await restClient().get(api, orderTypeHeader());
-    log.response = responseValue(response);
+    answer = co_await restClient().get(api, orderTypeHeader());
+    const HttpResponse& response = *answer;
     requireOk(response);
     co_return readBody<CategoryResponse>(response).data.data;
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 
 QCoro::Task<QList<ProductModel>> ProductRepositoryImpl::getProductByCategory(std::optional<QString> category) {
   ErrorLogModel log = startLog(QStringLiteral("getProductByCategory"));
+  std::optional<HttpResponse> answer;
   try {
     // The value is encoded so that no category text can add query parameters of its own.
     const QString value = QString::fromLatin1(QUrl::toPercentEncoding(category.value_or(QString())));
     const QString api = ApiConfig::makeMenuSearch + QStringLiteral("?category=") + value;
     log.api = api;
-    const HttpResponse response = co_await restClient().get(api, orderTypeHeader());
-    log.response = responseValue(response);
+    answer = co_await restClient().get(api, orderTypeHeader());
+    const HttpResponse& response = *answer;
     requireOk(response);
     co_return readBody<ProductResponse>(response).data.data;
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 
 QCoro::Task<> ProductRepositoryImpl::updateProductStatus(QList<ProductModel> products, bool outOfStock) {
   ErrorLogModel log = startLog(QStringLiteral("updateProductStatus"));
+  std::optional<HttpResponse> answer;
   try {
     const QString api = ApiConfig::updateOutOfStock;
     log.api = api;
@@ -57,16 +60,16 @@ QCoro::Task<> ProductRepositoryImpl::updateProductStatus(QList<ProductModel> pro
     for (const auto& product : products) body["product_ids"].push_back(product.id);
     body["status"] = outOfStock;
     const QString requestBody = rec::dumpJson(body);
-    const HttpResponse response = co_await restClient().post(api, requestBody);
+    answer = co_await restClient().post(api, requestBody);
+    const HttpResponse& response = *answer;
     log.request = Json(requestBody.toStdString());
-    log.response = responseValue(response);
     requireOk(response);
     const Json answer = bodyObject(response);
     const auto data = answer.find("data");
     if (data == answer.end() || !data->is_boolean() || !data->get<bool>())
       throw AppException::withText(QStringLiteral("Cập nhật trạng thái món thất bại.\nVui lòng thử lại!"));
   } catch (...) {
-    throw failure(log, std::current_exception());
+    throw failure(log, std::current_exception(), answer);
   }
 }
 

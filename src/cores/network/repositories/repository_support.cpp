@@ -36,7 +36,8 @@ ErrorLogModel startLog(const QString& action, const QString& api) {
   return log;
 }
 
-AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error) {
+AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error,
+                     const std::optional<HttpResponse>& answer) {
   std::optional<AppException> result;
   QString text;
   try {
@@ -52,6 +53,7 @@ AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error)
     result = AppException(text);
   }
   if (log) {
+    if (answer && !log->response) log->response = responseValue(*answer);
     log->errorMessage = text;
     log->createAt = DateTime::now();
     FirestoreService::pushErrorLogs(*log);

@@ -41,8 +41,10 @@ ErrorLogModel startLog(const QString& action, const QString& api = {});
 
 // The one error path: hands the record (when there is one) to the error-log sink with the error's
 // text and the time, then answers the AppException to throw: an AppException unchanged, any other
-// error made into one from its text.
-AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error);
+// error made into one from its text. The answer, when one came, is written into the record here:
+// an operation that succeeds makes no copy of its body for a record nobody reads.
+AppException failure(std::optional<ErrorLogModel> log, std::exception_ptr error,
+                     const std::optional<HttpResponse>& answer = std::nullopt);
 
 }  // namespace repository_support
 

@@ -3,6 +3,7 @@
 #include "configs/app_colors.h"
 #include "configs/item_status.h"
 #include "cores/services/detached_task.h"
+#include "cores/services/run_scope.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/navigation/notices.h"
 #include "features/pages/dashboard/dashboard_notifier.h"
@@ -276,7 +277,8 @@ void replaceContent(QScrollArea* scroll, QWidget* content) {
 QString clockText(const DateTime& time) { return time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm")); }
 
 QPixmap statusPixmap(qint64 status, int side, qreal devicePixelRatio) {
-  static QHash<QString, QPixmap> cache;
+  static RunLocal<QHash<QString, QPixmap>> kept;  // pictures go before the application does
+  QHash<QString, QPixmap>& cache = *kept;
   const QString asset = ItemStatus::getImageByStatus(status);
   const QString key = asset + QLatin1Char('@') + QString::number(side) + QLatin1Char('x') +
                       QString::number(devicePixelRatio);

@@ -1,6 +1,7 @@
 #include "features/pages/finish/finish_line_item_widget.h"
 
 #include "configs/app_colors.h"
+#include "cores/services/run_scope.h"
 #include "features/navigation/notices.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/theme/app_label.h"
@@ -31,7 +32,8 @@ struct RowFonts {
 };
 
 const RowFonts& rowFonts() {
-  static RowFonts fonts;
+  static RunLocal<RowFonts> kept;  // fonts go before the application does
+  RowFonts& fonts = *kept;
   if (fonts.scale != Responsive::scale()) {
     fonts.scale = Responsive::scale();
     fonts.leading = AppTextStyle::font(AppTextStyle::bold(std::nullopt, 18));

@@ -1,6 +1,7 @@
 #include "features/pages/finish/kitchen_waiting_record_widget.h"
 
 #include "configs/app_colors.h"
+#include "cores/services/run_scope.h"
 #include "features/pages/finish/finish_view_util.h"
 #include "features/theme/app_icons.h"
 #include "features/theme/app_text_style.h"
@@ -23,7 +24,8 @@ struct RecordFonts {
 };
 
 const RecordFonts& recordFonts() {
-  static RecordFonts fonts;
+  static RunLocal<RecordFonts> kept;  // fonts go before the application does
+  RecordFonts& fonts = *kept;
   if (fonts.scale != Responsive::scale()) {
     fonts.scale = Responsive::scale();
     fonts.badge = AppTextStyle::font(AppTextStyle::bold());

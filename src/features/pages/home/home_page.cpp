@@ -2,8 +2,10 @@
 
 #include "configs/app_colors.h"
 #include "configs/app_config.h"
+#include "cores/network/answer_bound.h"
 #include "cores/services/audio_service.h"
 #include "cores/services/detached_task.h"
+#include "cores/services/run_scope.h"
 #include "cores/storage/local_storage.h"
 #include "features/dialogs/app_dialogs.h"
 #include "features/dialogs/event_presenter.h"
@@ -32,7 +34,6 @@
 #include "features/widgets/icon_button.h"
 #include "features/widgets/switch_box.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,6 +44,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace qzx {
 
@@ -75,12 +78,13 @@ PageLook lookOf(PageIndexHome page) {
 }
 
 // The profile pictures share one network access with a disk cache beside the settings store, so
-// a picture is fetched once and shown from the cache afterwards, also after a restart.
+// a picture is fetched once and shown from the cache afterwards, also after a restart. It is kept
+// for the run, whose end takes its network thread.
 QNetworkAccessManager* pictureNetwork() {
   static QPointer<QNetworkAccessManager> network;
   static QString cacheFolder;
   if (!network) {
-    network = new QNetworkAccessManager(QCoreApplication::instance());
+    network = new QNetworkAccessManager(RunScope::owner());
     cacheFolder.clear();
   }
   const QString folder = LocalStorage::isInitialized()
@@ -192,10 +196,16 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& address
   request.setTransferTimeout(30000);
   QNetworkReply* reply = pictureNetwork()->get(request);
   reply_ = reply;
+  AnswerBound* bound = AnswerBound::watch(reply);
   connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, bound] {
     QPixmap picture;
-    if (reply->error() == QNetworkReply::NoError) picture.loadFromData(reply->readAll());
+    try {
+      const QByteArray bytes = bound->takeBody();
+      if (reply->error() == QNetworkReply::NoError && !bound->exceeded()) picture.loadFromData(bytes);
+    } catch (const std::bad_alloc&) {
+      picture = QPixmap();  // the product word, as for any picture that cannot be read
+    }
     settle(picture.isNull() ? Shows::productWord : Shows::picture, picture);
   });
 }
