@@ -170,11 +170,11 @@ int LineColumn::placeRows(int width, int enough) {
   return topsDone_ == n ? topsEnd_ + marginPx(3) : topsEnd_;
 }
 
-int LineColumn::contentHeight(int width) {
+int LineColumn::contentHeight(int width, int enough) {
   const int inner = qMax(0, width - marginPx(0) - marginPx(2));
   int y = marginPx(1);
   bool rowBefore = false;
-  for (int i = 0; i < int(rows_.size()); ++i) {
+  for (int i = 0; i < int(rows_.size()) && y <= enough; ++i) {
     if (rows_[std::size_t(i)].make) {
       if (rowBefore) y += spacingPx();
       rowBefore = true;
@@ -305,14 +305,18 @@ void LineColumn::scrollToRow(int index) {
 
 QSize LineColumn::sizeHint() const {
   // As a scroll area over the column: the rows' own sizes, at most 36 by 24 lines of its font.
-  // The rows are measured until that height; their widest stands for the width.
   const int line = fontMetrics().height();
   const QSize most(36 * line, 24 * line);
+  return rowsHint(most.height()).boundedTo(most);
+}
+
+QSize LineColumn::rowsHint(int enough) const {
+  // The rows are measured until that height; their widest stands for the width.
   auto* self = const_cast<LineColumn*>(this);
   int height = marginPx(1) + marginPx(3);
   int width = 0;
   bool rowBefore = false;
-  for (int i = 0; i < int(rows_.size()) && height < most.height(); ++i) {
+  for (int i = 0; i < int(rows_.size()) && height < enough; ++i) {
     const Row& row = rows_[std::size_t(i)];
     if (!row.make) {
       height += Responsive::w(row.gapUnits);
@@ -328,7 +332,7 @@ QSize LineColumn::sizeHint() const {
     height += m.hint.height();
     width = qMax(width, m.hint.width());
   }
-  return QSize(width + marginPx(0) + marginPx(2), height).boundedTo(most);
+  return {width + marginPx(0) + marginPx(2), height};
 }
 
 }  // namespace qzx

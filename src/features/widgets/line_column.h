@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <climits>
+
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -52,8 +54,11 @@ class LineColumn : public VirtualScrollArea {
   QList<QWidget*> builtRows() const;
   // How many rows were built aside to be measured (one for each shape, width and scale).
   int measureCount() const { return measureCount_; }
-  // The height the rows take at this width of the column, margins included.
-  int contentHeight(int width);
+  // The height the rows take at this width of the column, margins included; the count stops
+  // once past `enough`.
+  int contentHeight(int width, int enough = INT_MAX);
+  // The rows' own sizes one under the other, margins included, counted until `enough` high.
+  QSize rowsHint(int enough) const;
   // The row's place in the content at the width the column last laid out at (none before).
   QRect rowRect(int index) const;
   // Scrolls so that the row stands in view.
