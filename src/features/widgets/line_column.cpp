@@ -81,6 +81,13 @@ void LineColumn::setRows(QList<Row> rows) {
   });
 }
 
+QWidget* LineColumn::builtRow(int index) {
+  if (QWidget* built = itemAt(index)) return built;
+  // A list of ordinary length is built whole at its first measure: nothing is built aside.
+  if (rowCount() <= kBuiltWhole && rows_[std::size_t(index)].make) return ensureItem(index);
+  return nullptr;
+}
+
 QWidget* LineColumn::row(qint64 key) const {
   const auto it = index_.constFind(key);
   return it == index_.cend() ? nullptr : itemAt(*it);
@@ -138,6 +145,12 @@ void LineColumn::measureAside(int index, const std::function<void(QWidget*)>& me
 int LineColumn::heightAt(int index, int width) {
   const Row& row = rows_[std::size_t(index)];
   if (!row.make) return Responsive::w(row.gapUnits);
+  // A built row answers for itself.
+  if (QWidget* built = builtRow(index)) {
+    const int height = heightOf(built, width);
+    remember(row.shape, width, height);
+    return height;
+  }
   int height = known(row.shape, width);
   if (height >= 0) return height;
   measureAside(index, [&](QWidget* built) { height = heightOf(built, width); });
@@ -324,6 +337,13 @@ QSize LineColumn::rowsHint(int enough) const {
     }
     if (rowBefore) height += spacingPx();
     rowBefore = true;
+    // A built row answers for itself; only the others are built aside, once per shape.
+    if (QWidget* built = self->builtRow(i)) {
+      const QSize hint = QWidgetItem(built).sizeHint();
+      height += hint.height();
+      width = qMax(width, hint.width());
+      continue;
+    }
     Measured& m = self->shapes_[row.shape];
     if (m.hintScale != Responsive::scale()) {
       self->measureAside(i, [&](QWidget* built) { m.hint = QWidgetItem(built).sizeHint(); });

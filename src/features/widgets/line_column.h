@@ -83,6 +83,8 @@ class LineColumn : public VirtualScrollArea {
   };
 
   int marginPx(int side) const;
+  // The row built now, or built now for a list of ordinary length; none otherwise.
+  QWidget* builtRow(int index);
   int spacingPx() const;
   // The row's height at a width of the content, measured aside unless known.
   int heightAt(int index, int width);
