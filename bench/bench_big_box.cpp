@@ -4,7 +4,8 @@
 // laid out and drawn until the UI thread is idle, and a new value of the data set that changes
 // one line of it, from the reload to the page drawn again. Each figure is the median of a few
 // runs, in wall time and in the UI thread's processor time. A size whose smaller neighbour took
-// longer than the cut is not run (its row says so).
+// longer than the cut is not run (its row says so). The lines also arrive at once on a page that
+// showed the table with one line, as a notice brings them.
 
 #include "bench_main.h"
 #include "cores/storage/local_storage.h"
@@ -19,6 +20,8 @@
 #include "features/pages/finish/finish_line_item_widget.h"
 #include "features/pages/finish/finish_notifier.h"
 #include "features/pages/finish/finish_page.h"
+#include "features/pages/finish/finish_view_by_dish_widget.h"
+#include "features/pages/finish/finish_view_by_table_widget.h"
 #include "features/providers/app_providers.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
@@ -299,6 +302,52 @@ void BM_OverviewOneLine(benchmark::State& state) {
   report(state, family, lines, runs, int(page->findChildren<LineFoodWidget*>().size()));
 }
 
+// The page open on the table with one line; a new value brings it all the banquet's lines.
+template <typename Open, typename Shown>
+void arrive(benchmark::State& state, const std::string& family, Page& station, Open open, Shown shown,
+            const std::function<void()>& refresh) {
+  const int lines = station.lines;
+  station.lines = 1;
+  QWidget* page = open();
+  Runs runs;
+  while (runs.more()) {
+    runs.measure([&] {
+      station.lines = lines;
+      refresh();
+      spin([&] { return shown(page, lines); });
+      idle(&station.window.frame);
+    });
+    station.lines = 1;
+    refresh();
+    spin([&] { return shown(page, 1); });
+    idle(&station.window.frame);
+  }
+  station.lines = lines;
+  report(state, family, lines, runs, 0);
+}
+
+void BM_OverviewLinesArrive(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  const DashboardViewType view = kViews[state.range(1)];
+  const std::string family = "overview_arrive_" + std::to_string(state.range(1));
+  if (cut(state, family, lines)) return;
+  Page station(Page::Kind::overview, lines);
+  station.container->notifier(dashboardProvider).changeViewType(view);
+  DashboardPage* page = nullptr;
+  int before = 0;
+  arrive(
+      state, family, station, [&] { return page = openOverview(station, view); },
+      [&](QWidget*, int count) {
+        const auto data = station.container->read(orderTimeForDashboardAndFinishProvider).valueOrNone();
+        return data && !data->orderTimes.isEmpty() && data->orderTimes.first().items.size() == count &&
+               page->redrawCount() > before && !page->isRedrawPending();
+      },
+      [&] {
+        before = page->redrawCount();
+        station.container->refresh(orderTimeForDashboardAndFinishProvider);
+      });
+}
+
 // ---- Kitchen -------------------------------------------------------------------------------
 
 CookingPage* openKitchen(Page& station) {
@@ -349,6 +398,22 @@ void BM_KitchenOneLine(benchmark::State& state) {
     });
   }
   report(state, "kitchen_line", lines, runs, dishLines(page));
+}
+
+void BM_KitchenLinesArrive(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  if (cut(state, "kitchen_arrive", lines)) return;
+  Page station(Page::Kind::kitchen, lines);
+  CookingPage* page = nullptr;
+  arrive(
+      state, "kitchen_arrive", station, [&] { return page = openKitchen(station); },
+      [&](QWidget*, int count) {
+        CookStartWidget* start = page->startWidget();
+        if (!start || start->boxes().isEmpty()) return false;
+        const BoxDishCookingWidget* box = start->boxes().first();
+        return box->isExpanded() && box->sources().size() == count;
+      },
+      [&] { station.container->refresh(orderTimeForCookingProvider); });
 }
 
 // "Chọn nấu": the dialog with every line ticked, opened and drawn.
@@ -428,6 +493,25 @@ void BM_FinishOneLine(benchmark::State& state) {
   report(state, family, lines, runs, int(page->findChildren<FinishLineItemWidget*>().size()));
 }
 
+void BM_FinishLinesArrive(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  const std::string family = "finish_arrive_" + std::to_string(state.range(1));
+  if (cut(state, family, lines)) return;
+  Page station(Page::Kind::finish, lines);
+  station.container->notifier(finishProvider).changeTypeView(kFinishViews[state.range(1)]);
+  arrive(
+      state, family, station, [&] { return openFinish(station); },
+      [&](QWidget* page, int count) {
+        QWidget* shown = static_cast<FinishPage*>(page)->body()->view();
+        if (auto* byTable = qobject_cast<FinishViewByTableWidget*>(shown))
+          return byTable->tables().size() == 1 && byTable->tables().first().lines.size() == count;
+        if (auto* byDish = qobject_cast<FinishViewByDishWidget*>(shown))
+          return byDish->dishes().first.size() == 1 && byDish->dishes().first.first().size() == count;
+        return false;
+      },
+      [&] { station.container->refresh(orderTimeForDashboardAndFinishProvider); });
+}
+
 }  // namespace
 
 // Each figure is measured by its own runs (see Runs): one benchmark iteration reports it.
@@ -443,6 +527,12 @@ BENCHMARK(BM_OverviewOneLine)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewLinesArrive)
+    ->ArgsProduct({{500, 1000, 2000, 4000}, {0, 1}})
+    ->ArgNames({"lines", "view"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitchenBox)
     ->ArgsProduct({{500, 1000, 2000, 4000}})
     ->ArgNames({"lines"})
@@ -450,6 +540,12 @@ BENCHMARK(BM_KitchenBox)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitchenOneLine)
+    ->ArgsProduct({{500, 1000, 2000, 4000}})
+    ->ArgNames({"lines"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitchenLinesArrive)
     ->ArgsProduct({{500, 1000, 2000, 4000}})
     ->ArgNames({"lines"})
     ->UseManualTime()
@@ -468,6 +564,13 @@ BENCHMARK(BM_FinishBox)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishOneLine)
+    ->ArgsProduct({{500, 1000, 2000, 4000}, {0, 1}})
+    ->ArgNames({"lines", "view"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FinishLinesArrive)
     ->ArgsProduct({{500, 1000, 2000, 4000}, {0, 1}})
     ->ArgNames({"lines", "view"})
     ->UseManualTime()
