@@ -82,7 +82,9 @@ const QStringList& dishNames() {
 // One order call of `lines` lines at one table, all of one status; every third line has a note
 // and one in seven a long one. `oneDish`: every line is the same dish (one box per dish too).
 // `version` changes the quantity of the first line alone; `now` is when the call was made, plus 12 minutes.
-OrderTimeResponse banquet(int lines, qint64 status, bool oneDish, int version, const DateTime& now) {
+// `ownNotes`: every line has a note of its own instead, so that no two rows are alike.
+OrderTimeResponse banquet(int lines, qint64 status, bool oneDish, int version, const DateTime& now,
+                          bool ownNotes = false) {
   const TableModel table{.id = 70, .name = QStringLiteral("Tiệc cưới")};
   OrderTimeModel call;
   call.id = 7001;
@@ -100,6 +102,7 @@ OrderTimeResponse banquet(int lines, qint64 status, bool oneDish, int version, c
     line.status = status;
     if (i % 3 == 0) line.notes = QStringLiteral("Ít cay");
     if (i % 7 == 0) line.notes = QStringLiteral("Không hành, không rau mùi, nước dùng để riêng, mang ra cùng lúc");
+    if (ownNotes) line.notes = QStringLiteral("Khách số %1: ít cay, không hành").arg(i + 1);
     line.table = table;
     line.orderTimeId = call.id;
     line.time = call.time;
@@ -175,6 +178,7 @@ struct Page {
   Kind kind;
   int lines;
   int version = 0;
+  bool ownNotes = false;
   const DateTime now = DateTime::now();
   std::unique_ptr<ProviderContainer> container;
   QObject keeper;
@@ -187,7 +191,7 @@ struct Page {
           const qint64 status = this->kind == Kind::overview  ? LineStatus::newOrder
                                 : this->kind == Kind::kitchen ? LineStatus::sentToKitchen
                                                               : LineStatus::cooked;
-          co_return banquet(this->lines, status, this->kind != Kind::overview, version, now);
+          co_return banquet(this->lines, status, this->kind != Kind::overview, version, now, ownNotes);
         })});
     // The data set holds its value before the page comes, as after the shell's first load.
     container->watch(set, &keeper, [](const auto&) {});
@@ -263,12 +267,15 @@ DashboardPage* openOverview(Page& station, DashboardViewType view) {
   return page;
 }
 
-void BM_OverviewBox(benchmark::State& state) {
+void overviewBox(benchmark::State& state, bool ownNotes) {
   const int lines = int(state.range(0));
   const DashboardViewType view = kViews[state.range(1)];
-  const std::string family = "overview_box_" + std::to_string(state.range(1));
+  const std::string family = "overview_box_" + std::to_string(state.range(1)) + (ownNotes ? "_notes" : "");
   if (cut(state, family, lines)) return;
   Page station(Page::Kind::overview, lines);
+  station.ownNotes = ownNotes;
+  station.container->refresh(orderTimeForDashboardAndFinishProvider);
+  spin([&] { return !station.container->read(orderTimeForDashboardAndFinishProvider).isLoading(); }, 60000);
   // The view is chosen once before, so that the page opens on it.
   station.container->notifier(dashboardProvider).changeViewType(view);
   Runs runs;
@@ -281,6 +288,10 @@ void BM_OverviewBox(benchmark::State& state) {
   }
   report(state, family, lines, runs, rows);
 }
+
+void BM_OverviewBox(benchmark::State& state) { overviewBox(state, false); }
+// The worst case of the rows' heights: none alike, every row measured.
+void BM_OverviewBoxOwnNotes(benchmark::State& state) { overviewBox(state, true); }
 
 void BM_OverviewOneLine(benchmark::State& state) {
   const int lines = int(state.range(0));
@@ -517,6 +528,12 @@ void BM_FinishLinesArrive(benchmark::State& state) {
 // Each figure is measured by its own runs (see Runs): one benchmark iteration reports it.
 BENCHMARK(BM_OverviewBox)
     ->ArgsProduct({{500, 1000, 2000, 4000}, {0, 1}})
+    ->ArgNames({"lines", "view"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewBoxOwnNotes)
+    ->ArgsProduct({{500, 1000, 2000, 4000}, {0}})
     ->ArgNames({"lines", "view"})
     ->UseManualTime()
     ->Iterations(1)

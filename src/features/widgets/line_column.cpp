@@ -128,12 +128,19 @@ void LineColumn::remember(std::size_t shape, int width, int height) {
 
 void LineColumn::measureAside(int index, const std::function<void(QWidget*)>& measure) {
   if (!aside_) {
-    // Dropped all at once on the next turn, after the events each new widget posts to itself:
-    // a widget deleted with events still waiting has the whole queue searched.
     aside_ = new QWidget(this);
     aside_->setObjectName(QStringLiteral("measuredRows"));
     aside_->hide();
-    aside_->deleteLater();
+    // Dropped all at once on the next turn, after the events each row built here posts to
+    // itself: a widget deleted with events still waiting has the whole queue searched. The call
+    // below runs before those events; the deletion it asks for comes after them.
+    QMetaObject::invokeMethod(
+        this,
+        [this, holder = aside_] {
+          if (aside_ == holder) aside_.clear();
+          if (holder) holder->deleteLater();
+        },
+        Qt::QueuedConnection);
   }
   QWidget* row = rows_[std::size_t(index)].make(aside_);
   if (!row) return;
