@@ -38,6 +38,8 @@ qint64 againKey(qint64 key) { return qint64(qHashMulti(std::size_t(17), key, ~ke
 
 LineColumn::LineColumn(QWidget* parent) : VirtualScrollArea(Qt::Vertical, 0, {}, parent, Bar::own) {
   setObjectName(QStringLiteral("LineColumn"));
+  // The rows take the area's background role, as the content of a scroll area does.
+  viewport()->setBackgroundRole(QPalette::NoRole);
   setItemKey([this](int index) { return rows_[std::size_t(index)].key; });
   setItemBuilder([this](int index) -> QWidget* {
     const Row& row = rows_[std::size_t(index)];
@@ -165,6 +167,48 @@ int LineColumn::heightAt(int index, int width) {
   return height;
 }
 
+int LineColumn::rowsWidth(int width) {
+  // As a scroll area sizes its content: the view's width, or the widest row's minimum where
+  // that is wider (the rest is cut off at the view's edge); and at least the rows' minimum
+  // heights one under the other.
+  const int inner = qMax(0, width - marginPx(0) - marginPx(2));
+  const double scale = Responsive::scale();
+  int widest = 0;
+  int least = marginPx(1) + marginPx(3);
+  bool rowBefore = false;
+  for (int index = 0; index < rowCount(); ++index) {
+    const Row& row = rows_[std::size_t(index)];
+    if (!row.make) {
+      least += Responsive::w(row.gapUnits);
+      continue;
+    }
+    if (rowBefore) least += spacingPx();
+    rowBefore = true;
+    Measured* m = &shapes_[row.shape];
+    if (QWidget* built = builtRow(index)) {
+      m = &shapes_[row.shape];
+      m->minimum = QWidgetItem(built).minimumSize();
+      m->minimumScale = scale;
+    } else if (m->minimumScale != scale) {
+      // Built aside once for its shape: its height at the view's width comes with it.
+      QSize minimum;
+      int height = 0;
+      measureAside(index, [&](QWidget* aside) {
+        minimum = QWidgetItem(aside).minimumSize();
+        height = heightOf(aside, inner);
+      });
+      remember(row.shape, inner, height);
+      m = &shapes_[row.shape];
+      m->minimum = minimum;
+      m->minimumScale = scale;
+    }
+    widest = qMax(widest, m->minimum.width());
+    least += m->minimum.height();
+  }
+  leastHeight_ = least;
+  return qMax(inner, widest);
+}
+
 int LineColumn::placeRows(int width, int enough) {
   const int n = int(rows_.size());
   if (topsDirty_ || topsWidth_ != width || topsScale_ != Responsive::scale()) {
@@ -187,11 +231,11 @@ int LineColumn::placeRows(int width, int enough) {
     topsEnd_ += heightAt(i, width);
     ++topsDone_;
   }
-  return topsDone_ == n ? topsEnd_ + marginPx(3) : topsEnd_;
+  return topsDone_ == n ? qMax(topsEnd_ + marginPx(3), leastHeight_) : topsEnd_;
 }
 
 int LineColumn::contentHeight(int width, int enough) {
-  const int inner = qMax(0, width - marginPx(0) - marginPx(2));
+  const int inner = rowsWidth(width);
   int y = marginPx(1);
   bool rowBefore = false;
   for (int i = 0; i < int(rows_.size()) && y <= enough; ++i) {
@@ -201,7 +245,7 @@ int LineColumn::contentHeight(int width, int enough) {
     }
     y += heightAt(i, inner);
   }
-  return y + marginPx(3);
+  return qMax(y + marginPx(3), leastHeight_);
 }
 
 QRect LineColumn::rowRect(int index) const {
@@ -218,8 +262,8 @@ void LineColumn::layoutItems() {
     const int width = viewport()->width();
     const int height = viewport()->height();
     if (width <= 0 || height <= 0) return;
-    const int inner = qMax(0, width - marginPx(0) - marginPx(2));
     const bool whole = rowCount() <= kBuiltWhole;
+    const int inner = rowsWidth(width);
     if (whole)
       for (int index = 0; index < rowCount(); ++index)
         if (rows_[std::size_t(index)].make) ensureItem(index);
@@ -310,7 +354,7 @@ bool LineColumn::focusNextPrevChild(bool next) {
 
 void LineColumn::scrollToRow(int index) {
   if (index < 0 || index >= int(rows_.size()) || viewport()->width() <= 0) return;
-  const int inner = qMax(0, viewport()->width() - marginPx(0) - marginPx(2));
+  const int inner = rowsWidth(viewport()->width());
   const int total = placeRows(inner, INT_MAX);
   const int height = viewport()->height();
   setScrollRange(total - height, height, kSingleStep);

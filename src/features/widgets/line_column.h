@@ -80,9 +80,14 @@ class LineColumn : public VirtualScrollArea {
     int slot = 0;
     double hintScale = 0;  // the size hint below, at that scale
     QSize hint;
+    double minimumScale = 0;  // the minimum size below, at that scale
+    QSize minimum;
   };
 
   int marginPx(int side) const;
+  // The width the rows stand at in a column this wide: its inner width, or the widest row's
+  // minimum, measuring the shapes not known yet; notes the rows' least height too.
+  int rowsWidth(int width);
   // The row built now, or built now for a list of ordinary length; none otherwise.
   QWidget* builtRow(int index);
   int spacingPx() const;
@@ -104,7 +109,8 @@ class LineColumn : public VirtualScrollArea {
   std::vector<int> tops_;
   int topsWidth_ = -1;
   double topsScale_ = 0;
-  int topsDone_ = 0;  // rows whose top is known
+  int leastHeight_ = 0;  // the rows' minimum heights one under the other, margins included
+  int topsDone_ = 0;     // rows whose top is known
   int topsEnd_ = 0;   // the content's height at topsDone_
   bool topsRowBefore_ = false;
   bool topsDirty_ = true;

@@ -190,9 +190,6 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
     }
   }
   scroll->setRows(std::move(rows));
-  // As a scroll area's content fills its view with the window's colour.
-  scroll->viewport()->setBackgroundRole(QPalette::Window);
-  scroll->viewport()->setAutoFillBackground(true);
   nameScrollBars(scroll);
   lines_ = scroll;
   column->addWidget(scroll, 1);

@@ -107,9 +107,6 @@ class ChosenListScroll : public LineColumn {
   ChosenListScroll() {
     // A plain list, scrolled by its bar and the wheel only.
     QScroller::ungrabGesture(viewport());
-    // As a scroll area's content fills its view with the window's colour.
-    viewport()->setBackgroundRole(QPalette::Window);
-    viewport()->setAutoFillBackground(true);
   }
   QSize minimumSizeHint() const override {
     const QSize base = LineColumn::minimumSizeHint();
