@@ -172,6 +172,10 @@ int LineColumn::rowsWidth(int width) {
   // that is wider (the rest is cut off at the view's edge); and at least the rows' minimum
   // heights one under the other.
   const int inner = qMax(0, width - marginPx(0) - marginPx(2));
+  // A long list without its bar yet soon shows it: a row built aside is measured at that
+  // narrower width too, not built once more.
+  const bool barComing = rowCount() > kBuiltWhole && maximumViewportSize().width() <= width;
+  const int narrower = qMax(0, inner - verticalScrollBar()->sizeHint().width());
   const double scale = Responsive::scale();
   int widest = 0;
   int least = marginPx(1) + marginPx(3);
@@ -193,10 +197,13 @@ int LineColumn::rowsWidth(int width) {
       // Built aside once for its shape: its height at the view's width comes with it.
       QSize minimum;
       int height = 0;
+      int narrowHeight = 0;
       measureAside(index, [&](QWidget* aside) {
         minimum = QWidgetItem(aside).minimumSize();
         height = heightOf(aside, inner);
+        if (barComing) narrowHeight = heightOf(aside, narrower);
       });
+      if (barComing) remember(row.shape, narrower, narrowHeight);
       remember(row.shape, inner, height);
       m = &shapes_[row.shape];
       m->minimum = minimum;
