@@ -5,6 +5,7 @@
 #include "dashboard_page_fixture.h"
 
 #include "features/pages/dashboard/view_by_dish_widget.h"
+#include "features/widgets/line_column.h"
 #include "features/widgets/note_order_time_widget.h"
 #include "features/widgets/virtual_scroll_area.h"
 
@@ -216,9 +217,25 @@ TEST_F(SelectionPageTest, ATableOfManyLinesIsSelectedWithOneRedraw) {
   EXPECT_TRUE(page()->isRedrawPending());
   settle();
   EXPECT_EQ(page()->redrawCount(), before + 1) << "300 published states, one redraw";
-  int marked = 0;
-  for (auto* line : table->findChildren<LineFoodWidget*>()) marked += line->mark() == LineFoodWidget::Mark::selected;
-  EXPECT_EQ(marked, 300);
+  // A box this long builds the rows in its view: those and the ones scrolled to at its end are
+  // all marked.
+  auto* lines = table->findChild<LineColumn*>(QStringLiteral("boxLines"));
+  ASSERT_NE(lines, nullptr);
+  for (bool end : {false, true}) {
+    if (end) {
+      lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
+      settle();
+    }
+    int shown = 0;
+    int marked = 0;
+    for (auto* line : table->findChildren<LineFoodWidget*>()) {
+      if (!line->isVisible()) continue;
+      ++shown;
+      marked += line->mark() == LineFoodWidget::Mark::selected;
+    }
+    EXPECT_GT(shown, 0) << (end ? "at the end" : "at the top");
+    EXPECT_EQ(marked, shown) << (end ? "at the end" : "at the top");
+  }
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void enableDragScrolling(QAbstractScrollArea* area) {
   scroller->setScrollerProperties(properties);
 }
 
-VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent)
+VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent,
+                                     Bar bar)
     : QAbstractScrollArea(parent), orientation_(orientation), count_(qMax(0, count)), builder_(std::move(builder)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,21 +71,29 @@ VirtualScrollArea::VirtualScrollArea(Qt::Orientation orientation, int count, Ite
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
 
-  edge_ = new QScrollBar(orientation, this);
-  edge_->setObjectName(QStringLiteral("edgeScrollBar"));
-  edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  QScrollBar* model = scrollModel();
-  connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
-  connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);
-  connect(edge_, &QScrollBar::valueChanged, model, &QScrollBar::setValue);
-  Responsive::follow(this, [this] {
-    const int thickness = Responsive::w(10);
-    if (orientation_ == Qt::Vertical) {
-      setViewportMargins(thickness, 0, 0, 0);
-    } else {
-      setViewportMargins(0, thickness, 0, 0);
-    }
-  });
+  if (bar == Bar::own) {
+    (orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar())->setAccessibleName(QStringLiteral("Thanh cuộn"));
+    if (orientation == Qt::Vertical)
+      setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    else
+      setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  } else {
+    edge_ = new QScrollBar(orientation, this);
+    edge_->setObjectName(QStringLiteral("edgeScrollBar"));
+    edge_->setAccessibleName(QStringLiteral("Thanh cuộn"));
+    QScrollBar* model = scrollModel();
+    connect(model, &QScrollBar::rangeChanged, edge_, [this](int min, int max) { edge_->setRange(min, max); });
+    connect(model, &QScrollBar::valueChanged, edge_, &QScrollBar::setValue);
+    connect(edge_, &QScrollBar::valueChanged, model, &QScrollBar::setValue);
+    Responsive::follow(this, [this] {
+      const int thickness = Responsive::w(10);
+      if (orientation_ == Qt::Vertical) {
+        setViewportMargins(thickness, 0, 0, 0);
+      } else {
+        setViewportMargins(0, thickness, 0, 0);
+      }
+    });
+  }
   // The items are measured and placed again once they have their new sizes.
   Responsive::followPlacement(this, [this] {
     placeEdgeScrollBar();
@@ -174,6 +183,7 @@ void VirtualScrollArea::setScrollRange(int maximum, int pageStep, int singleStep
   model->setPageStep(pageStep);
   model->setSingleStep(singleStep);
   model->setRange(0, qMax(0, maximum));
+  if (!edge_) return;
   edge_->setPageStep(pageStep);
   edge_->setSingleStep(singleStep);
   edge_->setRange(0, qMax(0, maximum));
@@ -240,6 +250,7 @@ void VirtualScrollArea::showEvent(QShowEvent* event) {
 }
 
 void VirtualScrollArea::placeEdgeScrollBar() {
+  if (!edge_) return;
   const QRect area = viewport()->geometry();
   const int thickness = Responsive::w(10);
   if (orientation_ == Qt::Vertical) {

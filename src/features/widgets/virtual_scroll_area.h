@@ -1,8 +1,9 @@
 #pragma once
 
-// The base of the grid and the horizontal list: a scroll area that builds its items on demand
-// from a builder by index, keeps only the items in view, and shows its own always-visible
-// scrollbar in the accent colour on a chosen edge.
+// The base of the grid, the horizontal list and the line column of a box: a scroll area that
+// builds its items on demand from a builder by index, keeps only the items in view, and shows
+// its own always-visible scrollbar in the accent colour on a chosen edge, or the area's own bar
+// where it overflows.
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -46,12 +47,15 @@ class VirtualScrollArea : public QAbstractScrollArea {
   QWidget* itemAt(int index) const;
   // How many times the builder has been called.
   int buildCount() const { return buildCount_; }
+  // None for an area that shows its own bar.
   QScrollBar* edgeScrollBar() const { return edge_; }
   // The scroll position along the scroll direction.
   QScrollBar* scrollModel() const;
 
  protected:
-  VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent);
+  // Where the bar stands: on the chosen edge, always shown; or the area's own, where it overflows.
+  enum class Bar { edge, own };
+  VirtualScrollArea(Qt::Orientation orientation, int count, ItemBuilder builder, QWidget* parent, Bar bar = Bar::edge);
 
   // Lays the items out for the current size and scroll position.
   virtual void layoutItems() = 0;

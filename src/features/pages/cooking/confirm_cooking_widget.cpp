@@ -12,7 +12,7 @@
 #include "features/widgets/builder_widget.h"
 #include "features/widgets/divider.h"
 #include "features/widgets/item_quantity_widget.h"
-#include "features/widgets/virtual_scroll_area.h"
+#include "features/widgets/line_column.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -52,20 +51,18 @@ class ConfirmLineTick : public QWidget {
 
 // The list of lines: as tall as its lines need at the dialog's width, up to `most`. Measured at
 // each layout, so that it follows the lines' sizes.
-class ConfirmLinesScroll : public QScrollArea {
+class ConfirmLinesScroll : public LineColumn {
  public:
   void setMost(int most) {
     most_ = most;
     updateGeometry();
   }
   QSize minimumSizeHint() const override {
-    const QSize base = QScrollArea::minimumSizeHint();
-    const QWidget* list = widget();
-    if (!list || !parentWidget()) return base;
+    const QSize base = LineColumn::minimumSizeHint();
+    if (!parentWidget()) return base;
     const int inner = parentWidget()->width() - 2 * Responsive::w(kMargin);
-    const int wanted = qMax(qMax(list->sizeHint().height(), list->minimumSizeHint().height()),
-                            list->hasHeightForWidth() ? list->heightForWidth(inner) : 0) +
-                       Responsive::w(2);
+    auto* self = const_cast<ConfirmLinesScroll*>(this);
+    const int wanted = qMax(rowsHint(most_).height(), self->contentHeight(inner, most_)) + Responsive::w(2);
     return {base.width(), qMin(wanted, most_)};
   }
 
@@ -131,6 +128,7 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   // Every line of every dish, dish by dish and line by line.
   for (int dish = 0; dish < sources_.size(); ++dish)
     for (int line = 0; line < sources_[dish].size(); ++line) selection_.append({dish, line});
+  chosen_ = QSet<std::pair<int, int>>(selection_.cbegin(), selection_.cend());
 
   auto* column = new QVBoxLayout(this);
   Responsive::setMargins(column, kMargin, kMargin, kMargin, 16);
@@ -159,36 +157,41 @@ ConfirmCookingWidget::ConfirmCookingWidget(QString title, QString emptyNotice, Q
   tileRow->addWidget(figures_);
   column->addWidget(tile);
 
-  auto* list = new QWidget;
-  list->setObjectName(QStringLiteral("confirmLines"));
-  auto* lines = new QVBoxLayout(list);
-  Responsive::setMargins(lines, 0, 0, 6, 0);
-  Responsive::setSpacing(lines, 2);
-  for (int dish = 0; dish < merged_.size(); ++dish) {
-    auto* name = new AppLabel(merged_[dish].name);
-    name->setObjectName(QStringLiteral("dishName"));
-    name->setWordWrap(true);
-    AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 17));
-    if (dish > 0) Responsive::addSpacing(lines, 8);
-    lines->addWidget(name);
-    const QList<LineItemModel> dishLines = dish < sources_.size() ? sources_[dish] : QList<LineItemModel>{};
-    for (int line = 0; line < dishLines.size(); ++line) {
-      auto* row = new ConfirmCookingLineRow(dishLines[line]);
-      connect(row, &QAbstractButton::clicked, this, [this, dish, line] { toggle(dish, line); });
-      rowList_ << row;
-      rowKeys_.append({dish, line});
-      lines->addWidget(row);
-    }
-  }
-  lines->addStretch(1);
   auto* scroll = new ConfirmLinesScroll;
   scroll->setObjectName(QStringLiteral("confirmScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(list);
+  scroll->setMarginUnits(0, 0, 6, 0);
+  scroll->setSpacingUnits(2);
+  QList<LineColumn::Row> rows;
+  for (int dish = 0; dish < merged_.size(); ++dish) {
+    if (dish > 0) rows.append({.key = -2 * dish - 1, .gapUnits = 8});
+    const QString name = merged_[dish].name;
+    rows.append(
+        {.key = -2 * dish - 2, .shape = qHashMulti(std::size_t(1), name), .make = [name](QWidget* parent) -> QWidget* {
+           auto* label = new AppLabel(name, parent);
+           label->setObjectName(QStringLiteral("dishName"));
+           label->setWordWrap(true);
+           AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 17));
+           return label;
+         }});
+    if (dish >= sources_.size()) continue;
+    for (int line = 0; line < sources_[dish].size(); ++line) {
+      const LineItemModel& item = sources_[dish][line];
+      const qint64 key = qint64(rowKeys_.size());
+      rowKeys_.append({dish, line});
+      rows.append({.key = key,
+                   .shape = qHashMulti(std::size_t(2), item.table ? item.table->name : QString(), item.notes,
+                                       item.quantityFinal()),
+                   .make = [this, dish, line](QWidget* parent) -> QWidget* {
+                     auto* row = new ConfirmCookingLineRow(sources_[dish][line], parent);
+                     row->setChecked(chosen_.contains(std::pair{dish, line}));
+                     connect(row, &QAbstractButton::clicked, this, [this, dish, line] { toggle(dish, line); });
+                     return row;
+                   }});
+    }
+  }
+  scroll->setRows(std::move(rows));
   nameScrollBars(scroll);
-  enableDragScrolling(scroll);
+  lines_ = scroll;
   column->addWidget(scroll, 1);
 
   column->addWidget(new Divider(Qt::Horizontal));
@@ -221,8 +224,7 @@ void ConfirmCookingWidget::open(QWidget* place, ConfirmCookingWidget* body) {
     const QSize room = window ? window->size() : Responsive::designSize;
     body->setFixedWidth(room.width() / 3);
     // The list takes what it needs, up to most of the window's height.
-    static_cast<ConfirmLinesScroll*>(body->findChild<QScrollArea*>(QStringLiteral("confirmScroll")))
-        ->setMost(room.height() * 55 / 100);
+    static_cast<ConfirmLinesScroll*>(body->lines_)->setMost(room.height() * 55 / 100);
     body->setMaximumHeight(room.height() * 92 / 100);
   });
   // Nobody awaits the dialog: its answer is the call "Xác nhận" makes.
@@ -247,19 +249,30 @@ qint64 ConfirmCookingWidget::totalQuantity() const {
   return sum;
 }
 
+QList<ConfirmCookingLineRow*> ConfirmCookingWidget::rows() const {
+  QList<ConfirmCookingLineRow*> out;
+  for (QWidget* row : lines_->builtRows())
+    if (auto* line = qobject_cast<ConfirmCookingLineRow*>(row)) out << line;
+  return out;
+}
+
 QString ConfirmCookingWidget::figures() const { return figures_->text(); }
 
 void ConfirmCookingWidget::toggle(int dish, int line) {
-  const qsizetype at = selection_.indexOf(std::pair{dish, line});
-  if (at >= 0)
-    selection_.removeAt(at);
-  else
-    selection_.append({dish, line});
+  const std::pair key{dish, line};
+  if (chosen_.remove(key))
+    selection_.removeAt(selection_.indexOf(key));
+  else {
+    selection_.append(key);
+    chosen_.insert(key);
+  }
   refresh();
 }
 
 void ConfirmCookingWidget::refresh() {
-  for (int i = 0; i < rowList_.size(); ++i) rowList_[i]->setChecked(selection_.contains(rowKeys_[i]));
+  for (int key = 0; key < rowKeys_.size(); ++key)
+    if (QWidget* row = lines_->row(key))
+      static_cast<ConfirmCookingLineRow*>(row)->setChecked(chosen_.contains(rowKeys_[key]));
   figures_->setText(QString::number(selectedQuantity()) + QStringLiteral(" / ") + QString::number(totalQuantity()));
 }
 

@@ -8,9 +8,10 @@
 
 #include "models/order_time_model.h"
 
-#include <QAbstractButton>
-#include <QWidget>
 #include <qcoro/qcorotask.h>
+#include <QAbstractButton>
+#include <QSet>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -18,6 +19,8 @@
 class QLabel;
 
 namespace qzx {
+
+class LineColumn;
 
 // One line of a dish in the dialog: tick box, table, note and quantity; the whole row is the
 // touch target.
@@ -44,7 +47,8 @@ class ConfirmCookingWidget : public QWidget {
   qint64 totalQuantity() const;
   // "3 / 5"
   QString figures() const;
-  QList<ConfirmCookingLineRow*> rows() const { return rowList_; }
+  // The rows built now (a long list builds those in view), top to bottom.
+  QList<ConfirmCookingLineRow*> rows() const;
   QString title() const { return title_; }
 
   // Opens the dialog over the screen of place; a tap outside closes it without an answer.
@@ -66,8 +70,9 @@ class ConfirmCookingWidget : public QWidget {
   QList<QList<LineItemModel>> sources_;
   Confirm confirm_;
   QList<std::pair<int, int>> selection_;  // (dish, line) in ticking order
-  QList<ConfirmCookingLineRow*> rowList_;
-  QList<std::pair<int, int>> rowKeys_;
+  QSet<std::pair<int, int>> chosen_;      // the same, to look up
+  QList<std::pair<int, int>> rowKeys_;    // of each line's row, by its key
+  LineColumn* lines_ = nullptr;
   QLabel* figures_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "features/widgets/custom_grid_view_scrollbar.h"
 #include "features/widgets/icon_button.h"
 #include "features/widgets/item_quantity_widget.h"
+#include "features/widgets/line_column.h"
 #include "features/widgets/switch_box.h"
 #include "features/widgets/title_simple_widget.h"
 #include "features/widgets/virtual_scroll_area.h"
@@ -21,8 +22,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -42,6 +41,13 @@ class BoxDishQuantityLead : public QWidget {
   }
   void setExpanded(bool expanded) {
     expanded_ = expanded;
+    update();
+  }
+  void setQuantity(qint64 quantity) {
+    if (quantity == quantity_) return;
+    quantity_ = quantity;
+    setAccessibleName(QString::number(quantity_));
+    updateGeometry();
     update();
   }
   QSize sizeHint() const override {
@@ -102,6 +108,51 @@ IconButton* startLineButton(double units) {
   return button;
 }
 
+QString tableTextOf(const LineItemModel& line) {
+  return QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
+}
+
+// One line of an opened box: its quantity, table and note, and the button that starts it alone.
+class DishLineRow : public QWidget {
+ public:
+  DishLineRow(const LineItemModel& line, std::function<void(QList<LineItemModel>)> start, QWidget* parent)
+      : QWidget(parent), line_(line) {
+    setObjectName(QStringLiteral("dishLine"));
+    const QString tableText = tableTextOf(line);
+    setAccessibleTexts(this, tableText, {QString::number(line.quantityFinal()), line.notes});
+    auto* cells = new QHBoxLayout(this);
+    Responsive::setMargins(cells, 0, 2, 0, 2);
+    Responsive::setSpacing(cells, 8);
+    cells->addWidget(new ItemQuantityWidget(line.quantityFinal(), this), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    table_ = new AppLabel(tableText, this);
+    table_->setObjectName(QStringLiteral("tableName"));
+    table_->setWordWrap(true);
+    AppTextStyle::apply(table_, AppTextStyle::medium(std::nullopt, 16));
+    texts->addWidget(table_);
+    if (QWidget* note = BuilderWidget::buildNoteForItem(line.notes)) texts->addWidget(note);
+    cells->addLayout(texts, 1);
+    play_ = startLineButton(30);
+    connect(play_, &QToolButton::clicked, this, [start = std::move(start), line] {
+      if (start) start({line});
+    });
+    cells->addWidget(play_, 0, Qt::AlignVCenter);
+  }
+  // What its height depends on (LineColumn::Row::shape).
+  static std::size_t shapeOf(const LineItemModel& line) {
+    return qHashMulti(0, tableTextOf(line), line.notes, line.quantityFinal());
+  }
+  const LineItemModel& line() const { return line_; }
+  QLabel* table() const { return table_; }
+  IconButton* play() const { return play_; }
+
+ private:
+  LineItemModel line_;
+  QLabel* table_ = nullptr;
+  IconButton* play_ = nullptr;
+};
+
 }  // namespace
 
 // ---- Dish box ------------------------------------------------------------------------------
@@ -127,28 +178,24 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   Responsive::setMargins(headerRow, 2);
   Responsive::setSpacing(headerRow, 10);
   auto* lead = new BoxDishQuantityLead(quantity(), expanded_);
+  lead_ = lead;
   headerRow->addWidget(lead, 0, Qt::AlignTop);
-  auto* titleColumn = new QVBoxLayout;
-  Responsive::setSpacing(titleColumn, 6);
-  auto* name = new AppLabel(dish_.name);
-  name->setObjectName(QStringLiteral("dishName"));
-  name->setWordWrap(true);
-  AppTextStyle::apply(name, AppTextStyle::bold(std::nullopt, 19));
-  titleColumn->addWidget(name);
+  titleColumn_ = new QVBoxLayout;
+  Responsive::setSpacing(titleColumn_, 6);
+  name_ = new AppLabel(dish_.name);
+  name_->setObjectName(QStringLiteral("dishName"));
+  name_->setWordWrap(true);
+  AppTextStyle::apply(name_, AppTextStyle::bold(std::nullopt, 19));
+  titleColumn_->addWidget(name_);
   // The oldest order call comes first: its time tells how long the dish has waited.
   if (!sources_.isEmpty() && sources_.first().time) {
     timeChip_ = new BoxTimeDelayWidget(container, *sources_.first().time);
-    titleColumn->addWidget(timeChip_, 0, Qt::AlignLeft);
+    titleColumn_->addWidget(timeChip_, 0, Qt::AlignLeft);
+    connect(timeChip_, &BoxTimeDelayWidget::shownChanged, this, &BoxDishCookingWidget::describeHeader);
   }
-  titleColumn->addStretch(1);
-  headerRow->addLayout(titleColumn, 1);
-  // Name: the dish; description: its quantity and how long it has waited, as drawn, the time
-  // following the chip.
-  const auto describeHeader = [this] {
-    setAccessibleTexts(header_, dish_.name, {QString::number(quantity()), timeChip_ ? timeChip_->text() : QString()});
-  };
+  titleColumn_->addStretch(1);
+  headerRow->addLayout(titleColumn_, 1);
   describeHeader();
-  if (timeChip_) connect(timeChip_, &BoxTimeDelayWidget::shownChanged, this, describeHeader);
   top->addWidget(header_, 1);
   start_ = startLineButton(40);
   top->addWidget(start_, 0, Qt::AlignTop);
@@ -170,41 +217,43 @@ BoxDishCookingWidget::BoxDishCookingWidget(ProviderContainer& container, LineIte
   });
 }
 
-QWidget* BoxDishCookingWidget::buildRows() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("dishRowsContent"));
-  auto* column = new QVBoxLayout(content);
-  Responsive::setMargins(column, 6, 4, 2, 4);
-  Responsive::setSpacing(column, 2);
-  for (const LineItemModel& line : sources_) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("dishLine"));
-    const QString tableText = QStringLiteral("Bàn ") + (line.table ? line.table->name : QString());
-    setAccessibleTexts(row, tableText, {QString::number(line.quantityFinal()), line.notes});
-    auto* cells = new QHBoxLayout(row);
-    Responsive::setMargins(cells, 0, 2, 0, 2);
-    Responsive::setSpacing(cells, 8);
-    cells->addWidget(new ItemQuantityWidget(line.quantityFinal()), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* table = new AppLabel(tableText);
-    table->setObjectName(QStringLiteral("tableName"));
-    table->setWordWrap(true);
-    AppTextStyle::apply(table, AppTextStyle::medium(std::nullopt, 16));
-    texts->addWidget(table);
-    tableLabels_ << table;
-    if (QWidget* note = BuilderWidget::buildNoteForItem(line.notes)) texts->addWidget(note);
-    cells->addLayout(texts, 1);
-    IconButton* play = startLineButton(30);
-    connect(play, &QToolButton::clicked, this, [this, line] {
-      if (startLines_) startLines_({line});
-    });
-    lineButtons_ << play;
-    cells->addWidget(play, 0, Qt::AlignVCenter);
-    column->addWidget(row);
+void BoxDishCookingWidget::describeHeader() {
+  // Name: the dish; description: its quantity and how long it has waited, as drawn, the time
+  // following the chip.
+  setAccessibleTexts(header_, dish_.name, {QString::number(quantity()), timeChip_ ? timeChip_->text() : QString()});
+}
+
+bool BoxDishCookingWidget::updateFrom(const LineItemModel& dish, const QList<LineItemModel>& sources) {
+  if (dish.name != dish_.name) return false;
+  const std::optional<DateTime> waited = sources_.isEmpty() ? std::nullopt : sources_.first().time;
+  dish_ = dish;
+  sources_ = sources;
+  static_cast<BoxDishQuantityLead*>(lead_)->setQuantity(quantity());
+  const std::optional<DateTime> waits = sources_.isEmpty() ? std::nullopt : sources_.first().time;
+  if (waits != waited) {
+    delete timeChip_;
+    timeChip_ = nullptr;
+    if (waits) {
+      timeChip_ = new BoxTimeDelayWidget(container_, *waits);
+      titleColumn_->insertWidget(1, timeChip_, 0, Qt::AlignLeft);
+      connect(timeChip_, &BoxTimeDelayWidget::shownChanged, this, &BoxDishCookingWidget::describeHeader);
+    }
   }
-  column->addStretch(1);
-  return content;
+  describeHeader();
+  if (rows_) setRows();
+  update();
+  return true;
+}
+
+void BoxDishCookingWidget::setRows() {
+  QList<LineColumn::Row> rows;
+  rows.reserve(sources_.size());
+  for (const LineItemModel& line : sources_) {
+    rows.append({line.id, DishLineRow::shapeOf(line),
+                 [this, line](QWidget* parent) { return new DishLineRow(line, startLines_, parent); },
+                 [line](QWidget* built) { return static_cast<DishLineRow*>(built)->line() == line; }});
+  }
+  rows_->setRows(std::move(rows));
 }
 
 bool BoxDishCookingWidget::hasNote() const {
@@ -227,14 +276,12 @@ void BoxDishCookingWidget::setExpanded(bool expanded) {
 void BoxDishCookingWidget::showRows(bool shown) {
   auto* column = static_cast<QVBoxLayout*>(layout());
   if (shown && !rows_) {
-    rows_ = new QScrollArea;
+    rows_ = new LineColumn;
     rows_->setObjectName(QStringLiteral("dishRows"));
-    rows_->setFrameShape(QFrame::NoFrame);
-    rows_->setWidgetResizable(true);
-    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rows_->setWidget(buildRows());
+    rows_->setMarginUnits(6, 4, 2, 4);
+    rows_->setSpacingUnits(2);
     nameScrollBars(rows_);
-    enableDragScrolling(rows_);
+    setRows();
     column->insertWidget(column->count() - 1, rows_, 1);
   }
   if (rows_) rows_->setVisible(shown);
@@ -243,11 +290,17 @@ void BoxDishCookingWidget::showRows(bool shown) {
   update();
 }
 
-QList<IconButton*> BoxDishCookingWidget::lineStartButtons() const { return lineButtons_; }
+QList<IconButton*> BoxDishCookingWidget::lineStartButtons() const {
+  QList<IconButton*> out;
+  if (rows_)
+    for (QWidget* row : rows_->builtRows()) out << static_cast<DishLineRow*>(row)->play();
+  return out;
+}
 
 QStringList BoxDishCookingWidget::tableTexts() const {
   QStringList out;
-  for (QLabel* label : tableLabels_) out << label->text();
+  if (rows_)
+    for (QWidget* row : rows_->builtRows()) out << static_cast<DishLineRow*>(row)->table()->text();
   return out;
 }
 
@@ -313,15 +366,26 @@ void CookStartWidget::setOrderTimes(const QList<OrderTimeModel>& orderTimes) {
     return;
   }
   if (!grid_) {
-    grid_ = new CustomGridViewScrollbar(container_, count, [this](int index) { return buildBox(index); });
+    grid_ = new CustomGridViewScrollbar(container_, 0, [this](int index) { return buildBox(index); });
+    grid_->setItemKey([this](int index) { return keys_[index]; });
+    keyBoxes();
+    grid_->setItemCount(count);
     body_->setContent(grid_);
   } else {
-    // Boxes whose dish and lines are unchanged stay as they are.
-    grid_->updateItems(count, [this](int index) {
-      auto* box = qobject_cast<BoxDishCookingWidget*>(grid_->itemAt(index));
-      return box && box->dish() == view_.second[index] && box->sources() == view_.first[index];
+    // The box of a dish stays and follows its lines; the rows of unchanged lines stay in it.
+    keyBoxes();
+    grid_->updateItemsByKey(count, [this](int index, QWidget* item) {
+      auto* box = qobject_cast<BoxDishCookingWidget*>(item);
+      return box && box->updateFrom(view_.second[index], view_.first[index]);
     });
   }
+}
+
+void CookStartWidget::keyBoxes() {
+  // A dish's id with its occurrence, so that a dish met twice keeps two boxes.
+  keys_.clear();
+  QHash<qint64, int> seen;
+  for (const auto& dish : view_.second) keys_ << dish.itemId * 1024 + seen[dish.itemId]++;
 }
 
 QWidget* CookStartWidget::buildBox(int index) {

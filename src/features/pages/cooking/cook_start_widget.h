@@ -13,13 +13,14 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
+class QVBoxLayout;
 
 namespace qzx {
 
 class BoxTimeDelayWidget;
 class FilledButton;
 class IconButton;
+class LineColumn;
 class ProviderContainer;
 class SwitchBox;
 
@@ -32,6 +33,10 @@ class BoxDishCookingWidget : public QWidget {
   BoxDishCookingWidget(ProviderContainer& container, LineItemModel dish, QList<LineItemModel> sources, bool expanded,
                        std::function<void(QList<LineItemModel>)> start, QWidget* parent = nullptr);
 
+  // The same dish with new lines: the header and the rows follow them, the rows of unchanged
+  // lines staying. False when the dish is another (its box is built anew).
+  bool updateFrom(const LineItemModel& dish, const QList<LineItemModel>& sources);
+
   const LineItemModel& dish() const { return dish_; }
   const QList<LineItemModel>& sources() const { return sources_; }
   qint64 quantity() const { return dish_.quantityJoin.value_or(0); }
@@ -42,10 +47,12 @@ class BoxDishCookingWidget : public QWidget {
 
   QAbstractButton* header() const { return header_; }
   IconButton* startButton() const { return start_; }
-  // The opened part's rows (made when the box first opens): the table texts and the start
-  // button of each line.
+  // The opened part's rows built now (all of an ordinary box once it opened): the table texts
+  // and the start button of each line.
   QStringList tableTexts() const;
   QList<IconButton*> lineStartButtons() const;
+  // The opened part's list, made when the box first opens.
+  LineColumn* rows() const { return rows_; }
   BoxTimeDelayWidget* timeChip() const { return timeChip_; }
 
  signals:
@@ -55,8 +62,9 @@ class BoxDishCookingWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QWidget* buildRows();
+  void setRows();
   void showRows(bool shown);
+  void describeHeader();
 
   ProviderContainer& container_;
   LineItemModel dish_;
@@ -64,11 +72,12 @@ class BoxDishCookingWidget : public QWidget {
   std::function<void(QList<LineItemModel>)> startLines_;
   bool expanded_ = false;
   QAbstractButton* header_ = nullptr;
+  QWidget* lead_ = nullptr;
+  QLabel* name_ = nullptr;
+  QVBoxLayout* titleColumn_ = nullptr;
   IconButton* start_ = nullptr;
   BoxTimeDelayWidget* timeChip_ = nullptr;
-  QScrollArea* rows_ = nullptr;
-  QList<QLabel*> tableLabels_;
-  QList<IconButton*> lineButtons_;
+  LineColumn* rows_ = nullptr;
 };
 
 class CookStartWidget : public QWidget {
@@ -89,10 +98,12 @@ class CookStartWidget : public QWidget {
 
  private:
   QWidget* buildBox(int index);
+  void keyBoxes();
 
   ProviderContainer& container_;
   CookingActions actions_;
   DataViewByDish view_;
+  QList<qint64> keys_;     // of each dish's box
   QSet<qint64> expanded_;  // dishes (menu items) whose box is open
   FilledButton* startAll_ = nullptr;
   SwitchBox* body_ = nullptr;

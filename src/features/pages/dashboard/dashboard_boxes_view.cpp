@@ -26,6 +26,12 @@ QList<DashboardBox*> DashboardBoxesView::builtBoxes() const {
   return out;
 }
 
+DashboardBox* DashboardBoxesView::newBox(int index, QWidget* parent) {
+  DashboardBox* box = makeBox(index, parent);
+  box->holdLook(look_);
+  return box;
+}
+
 VirtualScrollArea* DashboardBoxesView::makeArea(LayoutViewListType layout) {
   // Boxes are made in the area's viewport, where they stay.
   auto area = std::make_shared<QPointer<VirtualScrollArea>>();
@@ -33,12 +39,12 @@ VirtualScrollArea* DashboardBoxesView::makeArea(LayoutViewListType layout) {
   VirtualScrollArea* made = nullptr;
   if (layout == LayoutViewListType::customGridView) {
     made = new CustomGridViewScrollbar(host_.container(), 0,
-                                       [this, place](int index) -> QWidget* { return makeBox(index, place()); });
+                                       [this, place](int index) -> QWidget* { return newBox(index, place()); });
   } else {
     // Each box exactly as wide as the stored box size, as high as the list.
     const int width = qMax(1, int(look_->boxSizeView));
     made = new CustomListViewHorizontalOnlyWidget(0, [this, width, place](int index) -> QWidget* {
-      DashboardBox* box = makeBox(index, place());
+      DashboardBox* box = newBox(index, place());
       box->setListWidth(width);
       return box;
     });
@@ -62,6 +68,7 @@ void DashboardBoxesView::present(Shape shape, LayoutViewListType layout) {
   if (shape_ == Shape::boxes && area_ && layout == layout_ && boxSize == boxSize_) {
     area_->updateItemsByKey(boxCount(), [this](int index, QWidget* item) {
       auto* box = qobject_cast<DashboardBox*>(item);
+      if (box) box->holdLook(look_);
       return box && updateBox(index, box);
     });
     return;
@@ -86,7 +93,10 @@ void DashboardBoxesView::present(Shape shape, LayoutViewListType layout) {
 }
 
 void DashboardBoxesView::refreshBuilt() {
-  for (DashboardBox* box : builtBoxes()) box->refreshLook(*look_);
+  for (DashboardBox* box : builtBoxes()) {
+    box->holdLook(look_);
+    box->refreshLook(*look_);
+  }
 }
 
 qint64 DashboardKeys::next(qint64 id) {

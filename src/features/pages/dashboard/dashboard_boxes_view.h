@@ -33,9 +33,13 @@ class DashboardBox : public QWidget {
   }
   // The list asks for the width alone; its height is the list's, so no text is laid out for it.
   QSize sizeHint() const override { return listWidth_ > 0 ? QSize(listWidth_, listWidth_) : QWidget::sizeHint(); }
+  // The view's newest look, held: rows built later (scrolled into view) are drawn with it.
+  void holdLook(DashboardLookPtr look) { look_ = std::move(look); }
+  const DashboardLook& look() const { return *look_; }
 
  private:
   int listWidth_ = 0;
+  DashboardLookPtr look_;
 };
 
 class DashboardBoxesView : public QWidget {
@@ -58,6 +62,8 @@ class DashboardBoxesView : public QWidget {
   virtual qint64 boxKey(int index) const = 0;
   virtual DashboardBox* makeBox(int index, QWidget* parent) = 0;
   virtual bool updateBox(int index, DashboardBox* box) = 0;
+  // makeBox, the box holding the look.
+  DashboardBox* newBox(int index, QWidget* parent);
   // The area for a layout; the grid and the horizontal list unless a view has its own.
   virtual VirtualScrollArea* makeArea(LayoutViewListType layout);
 

@@ -11,7 +11,7 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/app_theme.h"
 #include "features/theme/responsive.h"
-#include "features/widgets/virtual_scroll_area.h"
+#include "features/widgets/line_column.h"
 #include "utils/order_time_util.h"
 
 #include <QEvent>
@@ -19,10 +19,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace qzx {
 
@@ -211,67 +207,15 @@ void FitTextLine::paintEvent(QPaintEvent*) {
   painter.drawText(QRectF(0, 0, natural, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
-// ---- Kept rows ---------------------------------------------------------------------------
-
-QWidget* DashboardRows::parent() const { return layout_->parentWidget(); }
-
-void DashboardRows::set(const QList<Entry>& entries) {
-  // Out of the layout, not deleted: kept rows go back in the new order under the same parent.
-  while (QLayoutItem* item = layout_->takeAt(0)) delete item;
-  QHash<QString, QWidget*> next;
-  next.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    // A key met twice (the same line twice in odd data) still gets a row of its own.
-    QString key = entry.key;
-    for (int again = 2; next.contains(key); ++again) key = entry.key + QLatin1Char('#') + QString::number(again);
-    QWidget* row = rows_.take(key);
-    if (row && entry.fits && !entry.fits(row)) {
-      row->hide();
-      row->deleteLater();
-      row = nullptr;
-    }
-    if (!row) row = entry.make();
-    layout_->addWidget(row);
-    next.insert(key, row);
-  }
-  for (QWidget* gone : std::as_const(rows_)) {
-    gone->hide();
-    gone->deleteLater();
-  }
-  layout_->addStretch(1);
-  rows_ = std::move(next);
-}
-
 // ---- Drawing pieces -----------------------------------------------------------------------
 
 namespace dashboard_look {
 
-QScrollArea* boxScroll(QWidget* content) {
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("boxLines"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A thumb that never fades, where there is something to scroll.
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  content->setAutoFillBackground(false);
-  scroll->setWidget(content);
-  enableDragScrolling(scroll);
-  return scroll;
-}
-
-void replaceContent(QScrollArea* scroll, QWidget* content) {
-  const int at = scroll->verticalScrollBar()->value();
-  content->setAutoFillBackground(false);
-  scroll->setWidget(content);  // deletes the old content
-  if (at <= 0) return;
-  // The new content's height is known once it is laid out.
-  QPointer<QScrollArea> guard(scroll);
-  QTimer::singleShot(0, scroll, [guard, at] {
-    if (guard) guard->verticalScrollBar()->setValue(at);
-  });
+LineColumn* boxLines() {
+  auto* lines = new LineColumn;
+  lines->setObjectName(QStringLiteral("boxLines"));
+  lines->setMarginUnits(4, 0, 4, 0);
+  return lines;
 }
 
 QString clockText(const DateTime& time) { return time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm")); }

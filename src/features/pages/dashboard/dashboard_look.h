@@ -15,17 +15,15 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class QFrame;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace qzx {
 
 class DashboardNotifier;
+class LineColumn;
 class ProviderContainer;
 class ScreenContext;
 
@@ -161,34 +159,10 @@ class FitTextLine : public QWidget {
   QColor color_;
 };
 
-// The rows of a box's list, kept by key: a new list reuses the rows whose key remains and that
-// still fit their data, builds the others, and drops the rest. The list's widget stays, so its
-// scroll position does.
-class DashboardRows {
- public:
-  struct Entry {
-    QString key;
-    std::function<QWidget*()> make;
-    std::function<bool(QWidget*)> fits;  // none: any row of the key fits
-  };
-  explicit DashboardRows(QVBoxLayout* layout) : layout_(layout) {}
-  void set(const QList<Entry>& entries);
-  // The row shown for a key, or none.
-  QWidget* row(const QString& key) const { return rows_.value(key); }
-  // Where new rows are made, so that they need no moving.
-  QWidget* parent() const;
-
- private:
-  QVBoxLayout* layout_;
-  QHash<QString, QWidget*> rows_;
-};
-
 namespace dashboard_look {
 
-// The scrolling list of a box, its thumb always visible.
-QScrollArea* boxScroll(QWidget* content);
-// Replaces the list's content, keeping the scroll position where the new content allows it.
-void replaceContent(QScrollArea* scroll, QWidget* content);
+// The scrolling list of a box's rows, its thumb always visible.
+LineColumn* boxLines();
 
 // "HH:mm" of a time as the station's clock shows it.
 QString clockText(const DateTime& time);

@@ -7,15 +7,13 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/box_time_delay_widget.h"
+#include "features/widgets/line_column.h"
 #include "features/widgets/note_order_time_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
-#include <QTimer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -74,8 +72,9 @@ class TableHeaderBand : public QWidget {
 // elapsed-time chip; it remembers what it shows so a new value of the call can keep it.
 class TableSectionBand : public QWidget {
  public:
-  TableSectionBand(const DashboardHost& host, DashboardTableBox::Kind kind, const OrderTimeModel& call)
-      : time_(call.time), number_(kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id) {
+  TableSectionBand(const DashboardHost& host, DashboardTableBox::Kind kind, const OrderTimeModel& call,
+                   QWidget* parent)
+      : QWidget(parent), time_(call.time), number_(kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id) {
     auto* outer = new QVBoxLayout(this);
     Responsive::setMargins(outer, 0, 6, 0, 4);
     fill_ = new DashboardFill(this);
@@ -109,6 +108,7 @@ class TableSectionBand : public QWidget {
     return time_ == call.time && number_ == (kind == DashboardTableBox::Kind::table ? call.timesOrder : call.id);
   }
   DashboardFill* fill() const { return fill_; }
+  const DateTime& time() const { return time_; }
 
  private:
   DateTime time_;
@@ -119,7 +119,7 @@ class TableSectionBand : public QWidget {
 // A note card with a little room around it.
 class TableSectionNote : public QWidget {
  public:
-  explicit TableSectionNote(const QString& note) : note_(note) {
+  TableSectionNote(const QString& note, QWidget* parent) : QWidget(parent), note_(note) {
     auto* outer = new QVBoxLayout(this);
     Responsive::setMargins(outer, 0, 2, 0, 4);
     outer->addWidget(new NoteOrderTimeWidget(note));
@@ -129,6 +129,10 @@ class TableSectionNote : public QWidget {
  private:
   QString note_;
 };
+
+// The keys of a box's rows: what the row is, and the order call or line it is for.
+enum RowKind : qint64 { bandRow, noteRow, dividerRow, lineRow };
+qint64 rowKey(RowKind kind, qint64 id) { return id * 4 + kind; }
 
 }  // namespace
 
@@ -173,12 +177,8 @@ DashboardTableBox::DashboardTableBox(const DashboardHost& host, Kind kind, Table
   headerRow->addWidget(count_);
   column->addWidget(header);
 
-  auto* list = new QWidget;
-  auto* sections = new QVBoxLayout(list);
-  Responsive::setMargins(sections, 4, 0, 4, 0);
-  sections->setSpacing(0);
-  list_ = std::make_unique<DashboardRows>(sections);
-  column->addWidget(dashboard_look::boxScroll(list), 1);
+  list_ = dashboard_look::boxLines();
+  column->addWidget(list_, 1);
   apply(look);
 }
 
@@ -196,9 +196,12 @@ bool DashboardTableBox::updateFrom(const TableModel& table, const DashboardLook&
 }
 
 void DashboardTableBox::refreshLook(const DashboardLook& look) {
-  if (kind_ == Kind::table)
-    for (const auto& [band, time] : sectionHeaders_) band->setFill(look.delayTint(time));
-  for (LineFoodWidget* row : rows_) row->refreshLook(look);
+  for (QWidget* row : list_->builtRows()) {
+    if (auto* line = qobject_cast<LineFoodWidget*>(row))
+      line->refreshLook(look);
+    else if (auto* band = dynamic_cast<TableSectionBand*>(row); band && kind_ == Kind::table)
+      band->fill()->setFill(look.delayTint(band->time()));
+  }
 }
 
 void DashboardTableBox::apply(const DashboardLook& look) {
@@ -214,33 +217,31 @@ void DashboardTableBox::apply(const DashboardLook& look) {
   const Kind kind = kind_;
   const bool overview = overview_;
   const DashboardHost* host = &host_;
-  QList<DashboardRows::Entry> entries;
-  QWidget* parent = list_->parent();
+  QList<LineColumn::Row> rows;
+  rows.reserve(lines_.size() * 2 + calls.size() * 2);
   for (const OrderTimeModel& call : calls) {
-    entries.append({QStringLiteral("b%1").arg(call.id), [host, kind, call] { return new TableSectionBand(*host, kind, call); },
-                    [kind, call](QWidget* w) { return static_cast<TableSectionBand*>(w)->shows(kind, call); }});
+    const qint64 number = kind == Kind::table ? call.timesOrder : call.id;
+    rows.append({rowKey(bandRow, call.id), qHashMulti(0, bandRow, call.time, number),
+                 [this, host, kind, call](QWidget* parent) {
+                   auto* band = new TableSectionBand(*host, kind, call, parent);
+                   if (kind == Kind::table) band->fill()->setFill(this->look().delayTint(call.time));
+                   return band;
+                 },
+                 [kind, call](QWidget* w) { return static_cast<TableSectionBand*>(w)->shows(kind, call); }});
     if (!call.notes.isEmpty()) {
-      entries.append({QStringLiteral("n%1").arg(call.id), [note = call.notes] { return new TableSectionNote(note); },
-                      [note = call.notes](QWidget* w) { return static_cast<TableSectionNote*>(w)->note() == note; }});
+      rows.append({rowKey(noteRow, call.id), qHashMulti(0, noteRow, call.notes),
+                   [note = call.notes](QWidget* parent) { return new TableSectionNote(note, parent); },
+                   [note = call.notes](QWidget* w) { return static_cast<TableSectionNote*>(w)->note() == note; }});
     }
     for (qsizetype i = 0; i < call.items.size(); ++i) {
-      if (i > 0)
-        entries.append({QStringLiteral("d%1_%2").arg(call.id).arg(i), [parent] { return dashboard_look::divider(parent); }, {}});
       const LineItemModel& line = call.items[i];
-      entries.append({QStringLiteral("l%1").arg(line.id),
-                      [host, line, &look, parent] { return new LineFoodWidget(*host, line, look, parent); },
-                      [line, overview](QWidget* w) { return static_cast<LineFoodWidget*>(w)->shows(line, overview); }});
+      if (i > 0) rows.append({rowKey(dividerRow, line.id), dividerRow, [](QWidget* parent) { return dashboard_look::divider(parent); }});
+      rows.append({rowKey(lineRow, line.id), LineFoodWidget::shapeOf(line, overview),
+                   [this, host, line](QWidget* parent) { return new LineFoodWidget(*host, line, this->look(), parent); },
+                   [line, overview](QWidget* w) { return static_cast<LineFoodWidget*>(w)->shows(line, overview); }});
     }
   }
-  list_->set(entries);
-  sectionHeaders_.clear();
-  rows_.clear();
-  for (const OrderTimeModel& call : calls) {
-    if (auto* band = static_cast<TableSectionBand*>(list_->row(QStringLiteral("b%1").arg(call.id))))
-      sectionHeaders_.append({band->fill(), call.time});
-    for (const LineItemModel& line : call.items)
-      if (auto* row = static_cast<LineFoodWidget*>(list_->row(QStringLiteral("l%1").arg(line.id)))) rows_ << row;
-  }
+  list_->setRows(std::move(rows));
   refreshLook(look);
 }
 

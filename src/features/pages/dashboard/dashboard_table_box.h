@@ -8,13 +8,11 @@
 
 #include <QPointer>
 
-#include <memory>
-
 class QLabel;
 
 namespace qzx {
 
-class LineFoodWidget;
+class LineColumn;
 
 class DashboardTableBox : public DashboardBox {
   Q_OBJECT
@@ -45,9 +43,7 @@ class DashboardTableBox : public DashboardBox {
   DashboardTapArea* pressable_ = nullptr;
   QLabel* name_ = nullptr;
   QLabel* count_ = nullptr;
-  std::unique_ptr<DashboardRows> list_;
-  QList<QPair<DashboardFill*, DateTime>> sectionHeaders_;
-  QList<LineFoodWidget*> rows_;
+  LineColumn* list_ = nullptr;
 };
 
 }  // namespace qzx

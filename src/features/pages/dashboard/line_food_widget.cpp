@@ -49,7 +49,25 @@ QLabel* newMarkLabel(QWidget* parent) {
   return mark;
 }
 
+// The requests a row shows under the line: its cancel requests, or the cancel line itself.
+QList<LineItemModel> requestsOf(const LineItemModel& line) {
+  return !line.requestCancel.isEmpty() ? line.requestCancel
+                                       : (line.cancel ? QList<LineItemModel>{line} : QList<LineItemModel>{});
+}
+
+// A combo's child shows unless the page follows nothing but new lines and it is not new.
+bool childShown(const LineItemModel& child, bool overview) { return overview || child.status == LineStatus::newOrder; }
+
 }  // namespace
+
+std::size_t LineFoodWidget::shapeOf(const LineItemModel& line, bool overview) {
+  std::size_t shape = qHashMulti(0, line.name, line.notes, line.quantityFinal(), line.requestCancel.isEmpty());
+  for (const LineItemModel& request : requestsOf(line))
+    shape = qHashMulti(shape, request.quantity, request.noteOrderTime);
+  for (const LineItemModel& child : line.comboItems)
+    if (childShown(child, overview)) shape = qHashMulti(shape, child.name, child.quantityFinal());
+  return shape;
+}
 
 LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, const DashboardLook& look,
                                QWidget* parent)
@@ -83,9 +101,7 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
   connect(row_, &QAbstractButton::clicked, this, [this] { tapLine(); });
 
   // Its cancel requests, or the cancel line itself.
-  const QList<LineItemModel> requests = !line_.requestCancel.isEmpty()
-                                            ? line_.requestCancel
-                                            : (line_.cancel ? QList<LineItemModel>{line_} : QList<LineItemModel>{});
+  const QList<LineItemModel> requests = requestsOf(line_);
   if (!requests.isEmpty()) column->addWidget(new RequestCancelWidget(host_, line_, requests));
   // Name: the dish; description: the quantity, the note and the request rows under it, as drawn.
   setAccessibleTexts(
@@ -94,7 +110,7 @@ LineFoodWidget::LineFoodWidget(const DashboardHost& host, LineItemModel line, co
 
   // The combo's children: only the new ones unless the page follows every status.
   for (const LineItemModel& child : line_.comboItems) {
-    if (!overview_ && child.status != LineStatus::newOrder) continue;
+    if (!childShown(child, overview_)) continue;
     if (children_.isEmpty()) column->addWidget(dashboard_look::divider());
     Child shown;
     shown.line = child;

@@ -24,6 +24,10 @@ class LineFoodWidget : public QWidget {
 
   LineFoodWidget(const DashboardHost& host, LineItemModel line, const DashboardLook& look, QWidget* parent = nullptr);
 
+  // What the row's height depends on, hashed: its texts, its quantities, its cancel requests and
+  // the combo's children it shows (LineColumn::Row::shape).
+  static std::size_t shapeOf(const LineItemModel& line, bool overview);
+
   const LineItemModel& line() const { return line_; }
   // Whether this row, built for these data, can stand for them (its children depend on follow mode).
   bool shows(const LineItemModel& line, bool overview) const { return overview == overview_ && line == line_; }

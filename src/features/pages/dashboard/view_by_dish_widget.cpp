@@ -285,7 +285,7 @@ VirtualScrollArea* ViewByDishWidget::makeArea(LayoutViewListType) {
   auto area = std::make_shared<QPointer<VirtualScrollArea>>();
   auto* made = new DishGridArea(host_.container(), overview_ ? kDishCellFollowUnits : kDishCellUnits,
                                 [this, area](int index) -> QWidget* {
-                                  return makeBox(index, *area ? (*area)->viewport() : nullptr);
+                                  return newBox(index, *area ? (*area)->viewport() : nullptr);
                                 });
   *area = made;
   return made;

@@ -5,13 +5,12 @@
 #include "features/pages/dashboard/line_food_widget.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/box_time_delay_widget.h"
+#include "features/widgets/line_column.h"
 #include "features/widgets/note_order_time_widget.h"
 #include "features/widgets/switch_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -74,12 +73,8 @@ class BoxOrderTimeWidget : public DashboardBox {
     Responsive::setMargins(noteSlot_, 6, 0, 6, 0);
     column_->addLayout(noteSlot_);
 
-    auto* list = new QWidget;
-    auto* lines = new QVBoxLayout(list);
-    Responsive::setMargins(lines, 4, 0, 4, 0);
-    lines->setSpacing(0);
-    rows_ = std::make_unique<DashboardRows>(lines);
-    column_->addWidget(dashboard_look::boxScroll(list), 1);
+    rows_ = dashboard_look::boxLines();
+    column_->addWidget(rows_, 1);
     apply(call, look, true);
   }
 
@@ -93,7 +88,8 @@ class BoxOrderTimeWidget : public DashboardBox {
 
   void refreshLook(const DashboardLook& look) override {
     header_->setFill(look.delayTint(call_.time));
-    for (LineFoodWidget* line : lines_) line->refreshLook(look);
+    for (QWidget* row : rows_->builtRows())
+      if (auto* line = qobject_cast<LineFoodWidget*>(row)) line->refreshLook(look);
   }
 
  private:
@@ -118,20 +114,17 @@ class BoxOrderTimeWidget : public DashboardBox {
       }
     }
     const bool overview = look.overview;
-    QList<DashboardRows::Entry> entries;
-    entries.reserve(call.items.size() * 2);
+    // The lines' rows, each kept while its line stays, with a divider between two.
+    QList<LineColumn::Row> rows;
+    rows.reserve(call.items.size() * 2);
     for (qsizetype i = 0; i < call.items.size(); ++i) {
-      QWidget* parent = rows_->parent();
-      if (i > 0) entries.append({QStringLiteral("d%1").arg(i), [parent] { return dashboard_look::divider(parent); }, {}});
       const LineItemModel& line = call.items[i];
-      entries.append({QStringLiteral("l%1").arg(line.id),
-                      [this, line, &look, parent] { return new LineFoodWidget(host_, line, look, parent); },
-                      [line, overview](QWidget* row) { return static_cast<LineFoodWidget*>(row)->shows(line, overview); }});
+      if (i > 0) rows.append({line.id * 2, 1, [](QWidget* parent) { return dashboard_look::divider(parent); }});
+      rows.append({line.id * 2 + 1, LineFoodWidget::shapeOf(line, overview),
+                   [this, line](QWidget* parent) { return new LineFoodWidget(host_, line, this->look(), parent); },
+                   [line, overview](QWidget* row) { return static_cast<LineFoodWidget*>(row)->shows(line, overview); }});
     }
-    rows_->set(entries);
-    lines_.clear();
-    for (const LineItemModel& line : call.items)
-      if (auto* row = static_cast<LineFoodWidget*>(rows_->row(QStringLiteral("l%1").arg(line.id)))) lines_ << row;
+    rows_->setRows(std::move(rows));
     call_ = call;
     overview_ = overview;
     refreshLook(look);
@@ -150,8 +143,8 @@ class BoxOrderTimeWidget : public DashboardBox {
   QLabel* number_ = nullptr;
   QVBoxLayout* noteSlot_ = nullptr;
   QPointer<NoteOrderTimeWidget> note_;
-  std::unique_ptr<DashboardRows> rows_;
-  QList<LineFoodWidget*> lines_;
+  LineColumn* rows_ = nullptr;
+
 };
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include "features/theme/app_text_style.h"
 #include "features/theme/responsive.h"
 #include "features/widgets/accessible_texts.h"
-#include "features/widgets/virtual_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -36,6 +34,13 @@ FinishBoxHeaderWidget::FinishBoxHeaderWidget(const QString& title, const QString
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   AppTextStyle::apply(this, finish_box_parts::headerTitleStyle());
+}
+
+void FinishBoxHeaderWidget::setChip(const QString& chip) {
+  if (chip == chip_) return;
+  chip_ = chip;
+  setAccessibleTexts(this, text(), {chip_});
+  update();
 }
 
 QSize FinishBoxHeaderWidget::sizeHint() const {
@@ -82,28 +87,9 @@ void FinishBoxHeaderWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-FinishRowsList::FinishRowsList(QWidget* parent) : QScrollArea(parent) {
+FinishRowsList::FinishRowsList(QWidget* parent) : LineColumn(parent) {
   setObjectName(QStringLiteral("FinishRowsList"));
-  setFrameShape(QFrame::NoFrame);
-  setWidgetResizable(true);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A thumb that never fades, where there is something to scroll (the overview's boxes do the same).
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("rows"));
-  content->setAutoFillBackground(false);
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  setWidget(content);
-  viewport()->setAutoFillBackground(false);
-  enableDragScrolling(this);
 }
-
-void FinishRowsList::addRow(QWidget* row) { column_->addWidget(row); }
-
-void FinishRowsList::finish() { column_->addStretch(1); }
 
 FinishBoxFrame::FinishBoxFrame(QWidget* header, QWidget* body, int preferredWidth, QWidget* parent)
     : QWidget(parent), preferredWidth_(preferredWidth) {

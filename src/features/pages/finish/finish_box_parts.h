@@ -4,12 +4,11 @@
 // tap on it may select the box's lines) and the scrolling column of rows with its scrollbar
 // always shown (the rows draw the 6-high dividers between them).
 
+#include "features/widgets/line_column.h"
+
 #include <QAbstractButton>
 #include <QColor>
-#include <QScrollArea>
 #include <QWidget>
-
-class QVBoxLayout;
 
 namespace qzx {
 
@@ -20,6 +19,7 @@ class FinishBoxHeaderWidget : public QAbstractButton {
   FinishBoxHeaderWidget(const QString& title, const QString& chip, QColor chipFill, QColor chipText,
                         QWidget* parent = nullptr);
   QString chip() const { return chip_; }
+  void setChip(const QString& chip);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -32,17 +32,12 @@ class FinishBoxHeaderWidget : public QAbstractButton {
   QColor chipText_;
 };
 
-// A vertically scrolling column with its scrollbar always shown; rows go into column().
-class FinishRowsList : public QScrollArea {
+// A vertically scrolling column of rows without margins or spacing, its scrollbar shown where
+// the rows overflow; the rows are given as a line column's.
+class FinishRowsList : public LineColumn {
   Q_OBJECT
  public:
   explicit FinishRowsList(QWidget* parent = nullptr);
-  QVBoxLayout* column() const { return column_; }
-  void addRow(QWidget* row);
-  void finish();
-
- private:
-  QVBoxLayout* column_ = nullptr;
 };
 
 // The frame of one box: a white card holding a header and a body, with a thin outline.

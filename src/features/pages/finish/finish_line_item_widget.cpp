@@ -10,6 +10,7 @@
 #include "features/widgets/accessible_texts.h"
 #include "features/widgets/box_time_delay_widget.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 
 namespace qzx {
@@ -113,6 +114,12 @@ FinishLineItemWidget::FinishLineItemWidget(FinishLineContext* context, LineItemM
   if (context_) connect(context_, &FinishLineContext::changed, this, &FinishLineItemWidget::contextChanged);
   connect(this, &QAbstractButton::clicked, this, &FinishLineItemWidget::onTap);
   refreshAccessibleTexts();
+}
+
+std::size_t FinishLineItemWidget::shapeOf(const LineItemModel& line, Mode mode, bool divided) {
+  // By dish the title stands on one line, whatever it says.
+  const QString title = mode == Mode::byTable ? line.name : QString();
+  return qHashMulti(std::size_t(0), int(mode), divided, title, line.notes);
 }
 
 void FinishLineItemWidget::contextChanged() {

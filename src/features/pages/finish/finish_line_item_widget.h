@@ -74,6 +74,9 @@ class FinishLineItemWidget : public QAbstractButton {
                        QWidget* parent = nullptr);
 
   const LineItemModel& line() const { return line_; }
+  bool divided() const { return divided_; }
+  // What the row's height depends on, hashed: rows of one shape stand equally high.
+  static std::size_t shapeOf(const LineItemModel& line, Mode mode, bool divided);
   // The availability rule against the context's stock and selection.
   qint64 available() const;
   qint64 need() const { return line_.quantityFinal(); }

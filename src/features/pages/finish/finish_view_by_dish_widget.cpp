@@ -22,44 +22,79 @@ qint64 cookedPortions(qint64 dishId, const QList<KitchenDoneModel>& stock) {
   return 0;
 }
 
+QString chipOf(const LineItemModel& merged, const QList<KitchenDoneModel>& stock) {
+  return QString::number(cookedPortions(merged.itemId, stock)) + QLatin1Char('/') +
+         QString::number(merged.quantityJoin.value_or(0));
+}
+
+QColor headerFill() {
+  QColor fill = QColor::fromRgba(AppColors::titleOrderTimeCookingColor);
+  fill.setAlphaF(0.9);
+  return fill;
+}
+
 // One dish: the header (cooked portions / portions needed; a tap selects what the stock covers,
-// or deselects) and the lines that wait for it.
+// or deselects) and the lines that wait for it. A new value of the dish brings it up to date in
+// place: rows whose line is unchanged stay.
 class FinishBoxDishWidget : public FinishBoxFrame {
  public:
   FinishBoxDishWidget(ProviderContainer& container, FinishLineContext* context, const LineItemModel& merged,
                       const QList<LineItemModel>& sources, const QList<KitchenDoneModel>& stock, int width)
-      : FinishBoxFrame(header(container, context, merged, sources, stock), list(context, sources), width) {
+      : FinishBoxFrame(new FinishBoxHeaderWidget(merged.name, chipOf(merged, stock), headerFill(), Qt::white),
+                       new FinishRowsList, width),
+        context_(context),
+        name_(merged.name),
+        sources_(sources) {
     setObjectName(QStringLiteral("FinishBoxDishWidget"));
+    head_ = static_cast<FinishBoxHeaderWidget*>(layout()->itemAt(0)->widget());
+    rows_ = static_cast<FinishRowsList*>(layout()->itemAt(1)->widget());
+    ProviderContainer* source = &container;
+    QObject::connect(head_, &QAbstractButton::clicked, head_, [this, source] {
+      source->notifier(finishProvider)
+          .onSelectLineItemByList(sources_, context_ ? context_->stock() : QList<KitchenDoneModel>());
+    });
+    showRows();
+  }
+
+  // False when the box must be built anew (another title).
+  bool updateFrom(const LineItemModel& merged, const QList<LineItemModel>& sources,
+                  const QList<KitchenDoneModel>& stock) {
+    if (merged.name != name_) return false;
+    sources_ = sources;
+    head_->setChip(chipOf(merged, stock));
+    showRows();
+    return true;
   }
 
  private:
-  static QWidget* header(ProviderContainer& container, FinishLineContext* context, const LineItemModel& merged,
-                         const QList<LineItemModel>& sources, const QList<KitchenDoneModel>& stock) {
-    QColor fill = QColor::fromRgba(AppColors::titleOrderTimeCookingColor);
-    fill.setAlphaF(0.9);
-    const QString chip = QString::number(cookedPortions(merged.itemId, stock)) + QLatin1Char('/') +
-                         QString::number(merged.quantityJoin.value_or(0));
-    auto* head = new FinishBoxHeaderWidget(merged.name, chip, fill, Qt::white);
-    ProviderContainer* source = &container;
-    QPointer<FinishLineContext> ctx(context);
-    QObject::connect(head, &QAbstractButton::clicked, head, [source, ctx, sources] {
-      source->notifier(finishProvider).onSelectLineItemByList(sources, ctx ? ctx->stock() : QList<KitchenDoneModel>());
-    });
-    return head;
-  }
-
-  static QWidget* list(FinishLineContext* context, const QList<LineItemModel>& sources) {
-    auto* rows = new FinishRowsList;
+  void showRows() {
+    QPointer<FinishLineContext> context = context_;
+    QList<LineColumn::Row> rows;
     bool first = true;
-    for (const LineItemModel& line : sources) {
-      rows->addRow(new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byDish, !first));
+    for (const LineItemModel& line : sources_) {
+      const bool divided = !first;
       first = false;
+      rows.append({.key = line.id,
+                   .shape = FinishLineItemWidget::shapeOf(line, FinishLineItemWidget::Mode::byDish, divided),
+                   .make = [context, line, divided](QWidget* parent) -> QWidget* {
+                     return new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byDish, divided,
+                                                     parent);
+                   },
+                   .fits =
+                       [line, divided](QWidget* built) {
+                         auto* row = static_cast<FinishLineItemWidget*>(built);
+                         return row->line() == line && row->divided() == divided;
+                       }});
     }
-    rows->finish();
-    return rows;
+    rows_->setRows(std::move(rows));
   }
-};
 
+  QPointer<FinishLineContext> context_;
+  QString name_;
+  QList<LineItemModel> sources_;
+  FinishBoxHeaderWidget* head_ = nullptr;
+  FinishRowsList* rows_ = nullptr;
+};
 
 }  // namespace finish_by_dish
 
@@ -121,8 +156,14 @@ void FinishViewByDishWidget::showBoxes(bool rebuild) {
   const bool fits = scroll && (grid ? qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr
                                     : qobject_cast<CustomListViewHorizontalOnlyWidget*>(scroll) != nullptr);
   if (fits) {
-    // The boxes of dishes whose lines and cooked portions are unchanged stay.
-    if (rebuild) scroll->updateItems(count, [this](int i) { return unchanged(i); });
+    // The boxes of dishes whose lines and cooked portions are unchanged stay; the others are
+    // brought up to date in place.
+    if (rebuild)
+      scroll->updateItems(count, [this, scroll](int i) {
+        if (unchanged(i)) return true;
+        auto* box = dynamic_cast<finish_by_dish::FinishBoxDishWidget*>(scroll->itemAt(i));
+        return box && i < dishes_.second.size() && box->updateFrom(dishes_.second.at(i), dishes_.first.at(i), stock_);
+      });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };

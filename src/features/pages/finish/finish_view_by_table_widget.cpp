@@ -31,8 +31,9 @@ namespace finish_by_table {
 // shell's clock through the rows' context.
 class OrderCallSectionHeader : public QWidget {
  public:
-  OrderCallSectionHeader(FinishLineContext* context, const OrderTimeModel& call)
-      : context_(context),
+  OrderCallSectionHeader(FinishLineContext* context, const OrderTimeModel& call, QWidget* parent = nullptr)
+      : QWidget(parent),
+        context_(context),
         time_(call.time),
         number_(QLatin1Char('#') + QString::number(call.timesOrder)),
         clock_(call.time.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))) {
@@ -47,6 +48,7 @@ class OrderCallSectionHeader : public QWidget {
   }
   QString number() const { return number_; }
   QString clock() const { return clock_; }
+  const DateTime& time() const { return time_; }
   QSize sizeHint() const override { return {Responsive::w(260), Responsive::w(38)}; }
 
  protected:
@@ -112,54 +114,103 @@ class OrderCallSectionHeader : public QWidget {
   std::optional<std::optional<DateTime>> colourFor_;
 };
 
+// An order call's note under its head, as the rows' list shows it.
+class OrderCallNote : public QWidget {
+ public:
+  OrderCallNote(const QString& notes, QWidget* parent) : QWidget(parent), notes_(notes) {
+    auto* pad = new QVBoxLayout(this);
+    Responsive::setMargins(pad, 6, 6, 6, 2);
+    pad->addWidget(new NoteOrderTimeWidget(notes));
+  }
+  QString notes() const { return notes_; }
+
+ private:
+  QString notes_;
+};
+
 // One table: the header (a tap selects what the stock covers, or deselects) and its order calls.
+// A new value of the table's box brings it up to date in place: rows whose line is unchanged stay.
 class FinishBoxTableWidget : public FinishBoxFrame {
  public:
-  FinishBoxTableWidget(ProviderContainer& container, FinishLineContext* context, const FinishTableBox& box,
-                       int width)
-      : FinishBoxFrame(header(container, context, box), list(context, box), width) {
+  FinishBoxTableWidget(ProviderContainer& container, FinishLineContext* context, const FinishTableBox& box, int width)
+      : FinishBoxFrame(
+            new FinishBoxHeaderWidget(QStringLiteral("Bàn: ") + box.table.name, QString::number(box.lines.size()),
+                                      Qt::white, QColor::fromRgba(AppColors::green700)),
+            new FinishRowsList, width),
+        context_(context),
+        box_(box) {
     setObjectName(QStringLiteral("FinishBoxTableWidget"));
+    head_ = static_cast<FinishBoxHeaderWidget*>(layout()->itemAt(0)->widget());
+    rows_ = static_cast<FinishRowsList*>(layout()->itemAt(1)->widget());
+    rows_->setObjectName(QStringLiteral("ListDishDataWidget"));
+    ProviderContainer* source = &container;
+    QObject::connect(head_, &QAbstractButton::clicked, head_, [this, source] {
+      source->notifier(finishProvider)
+          .onSelectLineItemByList(box_.lines, context_ ? context_->stock() : QList<KitchenDoneModel>());
+    });
+    showRows();
+  }
+
+  // False when the box must be built anew (another title).
+  bool updateFrom(const FinishTableBox& box) {
+    if (box.table.name != box_.table.name) return false;
+    box_ = box;
+    head_->setChip(QString::number(box_.lines.size()));
+    showRows();
+    return true;
   }
 
  private:
-  static QWidget* header(ProviderContainer& container, FinishLineContext* context, const FinishTableBox& box) {
-    auto* head = new FinishBoxHeaderWidget(QStringLiteral("Bàn: ") + box.table.name,
-                                           QString::number(box.lines.size()), Qt::white,
-                                           QColor::fromRgba(AppColors::green700));
-    ProviderContainer* source = &container;
-    QPointer<FinishLineContext> ctx(context);
-    const QList<LineItemModel> lines = box.lines;
-    QObject::connect(head, &QAbstractButton::clicked, head, [source, ctx, lines] {
-      source->notifier(finishProvider).onSelectLineItemByList(lines, ctx ? ctx->stock() : QList<KitchenDoneModel>());
-    });
-    return head;
-  }
-
   // The order-call sections with their notes and line rows (the box's list of dishes).
-  static QWidget* list(FinishLineContext* context, const FinishTableBox& box) {
-    auto* rows = new FinishRowsList;
-    rows->setObjectName(QStringLiteral("ListDishDataWidget"));
-    for (const FinishTableBox::Section& section : box.sections) {
-      rows->column()->addWidget(new OrderCallSectionHeader(context, section.orderTime));
-      if (!section.orderTime.notes.isEmpty()) {
-        auto* note = new NoteOrderTimeWidget(section.orderTime.notes);
-        auto* holder = new QWidget;
-        auto* pad = new QVBoxLayout(holder);
-        Responsive::setMargins(pad, 6, 6, 6, 2);
-        pad->addWidget(note);
-        rows->column()->addWidget(holder);
+  void showRows() {
+    QPointer<FinishLineContext> context = context_;
+    QList<LineColumn::Row> rows;
+    for (const FinishTableBox::Section& section : box_.sections) {
+      const OrderTimeModel call = section.orderTime;
+      const qint64 callKey = qint64(qHashMulti(std::size_t(0), call.id));
+      rows.append({.key = callKey,
+                   .shape = qHashMulti(std::size_t(0), 38),
+                   .make = [context, call](QWidget* parent) -> QWidget* {
+                     return new OrderCallSectionHeader(context, call, parent);
+                   },
+                   .fits =
+                       [call](QWidget* built) {
+                         auto* head = static_cast<OrderCallSectionHeader*>(built);
+                         return head->time() == call.time &&
+                                head->number() == QLatin1Char('#') + QString::number(call.timesOrder);
+                       }});
+      if (!call.notes.isEmpty()) {
+        const QString notes = call.notes;
+        rows.append({.key = qint64(qHashMulti(std::size_t(1), call.id)),
+                     .shape = qHashMulti(std::size_t(1), notes),
+                     .make = [notes](QWidget* parent) -> QWidget* { return new OrderCallNote(notes, parent); },
+                     .fits = [notes](QWidget* built) { return static_cast<OrderCallNote*>(built)->notes() == notes; }});
       }
       bool first = true;
       for (const LineItemModel& line : section.lines) {
-        rows->addRow(new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byTable, !first));
+        const bool divided = !first;
         first = false;
+        rows.append({.key = qint64(qHashMulti(std::size_t(2), line.id)),
+                     .shape = FinishLineItemWidget::shapeOf(line, FinishLineItemWidget::Mode::byTable, divided),
+                     .make = [context, line, divided](QWidget* parent) -> QWidget* {
+                       return new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byTable, divided,
+                                                       parent);
+                     },
+                     .fits =
+                         [line, divided](QWidget* built) {
+                           auto* row = static_cast<FinishLineItemWidget*>(built);
+                           return row->line() == line && row->divided() == divided;
+                         }});
       }
     }
-    rows->finish();
-    return rows;
+    rows_->setRows(std::move(rows));
   }
-};
 
+  QPointer<FinishLineContext> context_;
+  FinishTableBox box_;
+  FinishBoxHeaderWidget* head_ = nullptr;
+  FinishRowsList* rows_ = nullptr;
+};
 
 }  // namespace finish_by_table
 
@@ -215,10 +266,14 @@ void FinishViewByTableWidget::showBoxes(bool rebuild) {
                                           : qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr);
   if (fits) {
     // Same list or grid: its scroll position stays, and so do the boxes whose table is unchanged
-    // (their rows follow the stock and the selection by themselves).
+    // (their rows follow the stock and the selection by themselves); a changed one is brought
+    // up to date in place.
     if (rebuild)
-      scroll->updateItems(int(tables_.size()),
-                          [this](int i) { return i < previous_.size() && previous_.at(i) == tables_.at(i); });
+      scroll->updateItems(int(tables_.size()), [this, scroll](int i) {
+        if (i < previous_.size() && previous_.at(i) == tables_.at(i)) return true;
+        auto* box = dynamic_cast<finish_by_table::FinishBoxTableWidget*>(scroll->itemAt(i));
+        return box && box->updateFrom(tables_.at(i));
+      });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };

@@ -13,6 +13,7 @@
 #include "features/theme/responsive.h"
 #include "features/widgets/divider.h"
 #include "features/widgets/item_quantity_widget.h"
+#include "features/widgets/line_column.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -23,8 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QScroller>
 #include <QVBoxLayout>
 
 namespace qzx {
@@ -102,11 +102,16 @@ class WideCheckBox : public QCheckBox {
 
 // The list of portions: as tall as its rows, up to about half the window. Measured at each
 // layout, so that it follows the rows' sizes.
-class ChosenListScroll : public QScrollArea {
+class ChosenListScroll : public LineColumn {
  public:
+  ChosenListScroll() {
+    // A plain list, scrolled by its bar and the wheel only.
+    QScroller::ungrabGesture(viewport());
+  }
   QSize minimumSizeHint() const override {
-    const QSize base = QScrollArea::minimumSizeHint();
-    return widget() ? QSize(base.width(), qMin(widget()->sizeHint().height(), Responsive::w(380))) : base;
+    const QSize base = LineColumn::minimumSizeHint();
+    const int most = Responsive::w(380);
+    return {base.width(), qMin(rowsHint(most).height(), most)};
   }
 };
 
@@ -119,6 +124,7 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
       records_(std::move(records)),
       chosen_(records_),
       nowUs_(DateTime::now().microsecondsSinceEpoch()) {
+  for (const KitchenDoneDataModel& record : records_) chosenIds_.insert(record.id);
   // A third of the screen's width.
   const QPointer<QWidget> window(place ? place->window() : nullptr);
   Responsive::follow(this, [this, window] {
@@ -129,17 +135,11 @@ KitchenDoneChoiceDialog::KitchenDoneChoiceDialog(ProviderContainer& container, Q
   counter_->setObjectName(QStringLiteral("chosenCounter"));
   addBody(new kitchen_waiting_dialog::CounterTile(counter_));
 
-  auto* list = new QWidget;
-  rows_ = new QVBoxLayout(list);
-  Responsive::setMargins(rows_, 0, 8, 0, 0);
-  Responsive::setSpacing(rows_, 2);
   auto* scroll = new kitchen_waiting_dialog::ChosenListScroll;
   scroll->setObjectName(QStringLiteral("chosenList"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Thanh cuộn"));
-  scroll->setWidget(list);
+  scroll->setMarginUnits(0, 8, 0, 0);
+  scroll->setSpacingUnits(2);
+  list_ = scroll;
   addBody(scroll);
   addBody(new Divider(Qt::Horizontal));
 
@@ -155,41 +155,61 @@ QString KitchenDoneChoiceDialog::counterText() const {
 }
 
 void KitchenDoneChoiceDialog::addDishName(const QString& name) {
-  auto* label = new AppLabel(name);
-  label->setObjectName(QStringLiteral("dishName"));
-  label->setWordWrap(true);
-  AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 16));
-  rows_->addWidget(label);
+  rows_.append({.key = -1 - rows_.size(),
+                .shape = qHashMulti(std::size_t(1), name),
+                .make = [name](QWidget* parent) -> QWidget* {
+                  auto* label = new AppLabel(name, parent);
+                  label->setObjectName(QStringLiteral("dishName"));
+                  label->setWordWrap(true);
+                  AppTextStyle::apply(label, AppTextStyle::bold(std::nullopt, 16));
+                  return label;
+                }});
 }
 
 void KitchenDoneChoiceDialog::addRecordRow(const KitchenDoneDataModel& record) {
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("chosenRow"));
-  auto* layout = new QHBoxLayout(row);
-  Responsive::setMargins(layout, 0, 2, 4, 2);
-  const qint64 minutes = FinishViewUtil::ageMinutes(record.time, DateTime::fromMicrosecondsSinceEpoch(nowUs_));
-  auto* check = new kitchen_waiting_dialog::WideCheckBox(FinishViewUtil::decimal(minutes) + QStringLiteral(" phút trước"));
-  check->setObjectName(QStringLiteral("chooseRecord"));
-  check->setChecked(true);
-  AppTextStyle::apply(check, AppTextStyle::semiBold());
-  Responsive::setMinimumHeight(check, 40);
-  AppTheme::setIndicatorSize(check, 22);
-  connect(check, &QCheckBox::toggled, this, [this, record](bool on) { choose(record, on); });
-  layout->addWidget(check, 1);
-  layout->addWidget(new ItemQuantityWidget(1));
-  rows_->addWidget(row);
-  checks_ << check;
+  rows_.append({.key = rows_.size(),
+                .shape = qHashMulti(std::size_t(2), 0),
+                .make = [this, record](QWidget* parent) -> QWidget* {
+                  auto* row = new QWidget(parent);
+                  row->setObjectName(QStringLiteral("chosenRow"));
+                  auto* layout = new QHBoxLayout(row);
+                  Responsive::setMargins(layout, 0, 2, 4, 2);
+                  const qint64 minutes =
+                      FinishViewUtil::ageMinutes(record.time, DateTime::fromMicrosecondsSinceEpoch(nowUs_));
+                  auto* check = new kitchen_waiting_dialog::WideCheckBox(FinishViewUtil::decimal(minutes) +
+                                                                         QStringLiteral(" phút trước"));
+                  check->setObjectName(QStringLiteral("chooseRecord"));
+                  check->setChecked(chosenIds_.contains(record.id));
+                  AppTextStyle::apply(check, AppTextStyle::semiBold());
+                  Responsive::setMinimumHeight(check, 40);
+                  AppTheme::setIndicatorSize(check, 22);
+                  connect(check, &QCheckBox::toggled, this, [this, record](bool on) { choose(record, on); });
+                  layout->addWidget(check, 1);
+                  layout->addWidget(new ItemQuantityWidget(1));
+                  return row;
+                }});
 }
 
 void KitchenDoneChoiceDialog::finishRows() {
-  rows_->addStretch(1);
+  list_->setRows(std::move(rows_));
+  rows_.clear();
   counter_->setText(counterText());
+}
+
+QList<QCheckBox*> KitchenDoneChoiceDialog::checks() const {
+  QList<QCheckBox*> out;
+  for (QWidget* row : list_->builtRows())
+    if (auto* check = row->findChild<QCheckBox*>(QStringLiteral("chooseRecord"))) out << check;
+  return out;
 }
 
 void KitchenDoneChoiceDialog::choose(const KitchenDoneDataModel& record, bool chosen) {
   if (chosen) {
-    if (!chosen_.contains(record)) chosen_ << record;
-  } else {
+    if (!chosenIds_.contains(record.id)) {
+      chosen_ << record;
+      chosenIds_.insert(record.id);
+    }
+  } else if (chosenIds_.remove(record.id)) {
     chosen_.removeOne(record);
   }
   counter_->setText(counterText());

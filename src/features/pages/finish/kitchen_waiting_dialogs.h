@@ -5,14 +5,15 @@
 // chosen; the user unticks what stays, and "Xác nhận" asks once more before cancelling.
 
 #include "features/dialogs/app_dialogs.h"
+#include "features/widgets/line_column.h"
 #include "models/order_time_model.h"
 
-#include <QList>
 #include <qcoro/qcorotask.h>
+#include <QList>
+#include <QSet>
 
 class QCheckBox;
 class QLabel;
-class QVBoxLayout;
 
 namespace qzx {
 
@@ -23,8 +24,8 @@ class KitchenDoneChoiceDialog : public DialogCard {
  public:
   // The chosen portions, in the order they were chosen (those chosen at the start in list order).
   const QList<KitchenDoneDataModel>& chosen() const { return chosen_; }
-  // The check box of each portion, in list order.
-  const QList<QCheckBox*>& checks() const { return checks_; }
+  // The check box of each portion built now (a long list builds those in view), in list order.
+  QList<QCheckBox*> checks() const;
   // "chosen / all", as the header tile reads.
   QString counterText() const;
 
@@ -46,8 +47,9 @@ class KitchenDoneChoiceDialog : public DialogCard {
   void choose(const KitchenDoneDataModel& record, bool chosen);
 
   QLabel* counter_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
-  QList<QCheckBox*> checks_;
+  LineColumn* list_ = nullptr;
+  QList<LineColumn::Row> rows_;  // until finishRows() gives them to the list
+  QSet<qint64> chosenIds_;       // of the chosen portions
   qint64 nowUs_ = 0;
 };
 

@@ -21,6 +21,7 @@ class KitchenWaitingRecordWidget : public QWidget {
                              std::function<void(const KitchenDoneDataModel&)> remove, QWidget* parent = nullptr);
 
   const KitchenDoneDataModel& record() const { return record_; }
+  bool divided() const { return divided_; }
   // The age against the reference time, in whole minutes: "61p".
   void setReference(const DateTime& reference);
   QString ageText() const { return age_; }

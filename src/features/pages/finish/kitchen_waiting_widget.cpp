@@ -50,6 +50,7 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
   KitchenWaitingBoxWidget(ProviderContainer& container, const KitchenWaitingGroup& group, int width)
       : FinishBoxFrame(header(group), new QWidget, width), container_(container), group_(group) {
     setObjectName(QStringLiteral("KitchenWaitingBoxWidget"));
+    head_ = static_cast<FinishBoxHeaderWidget*>(layout()->itemAt(0)->widget());
     QWidget* body = layout()->itemAt(1)->widget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,17 +59,9 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
     choose->setObjectName(QStringLiteral("chooseCancel"));
     choose->setAction([this] { _showConfirmCancel(); });
     column->addWidget(choose);
-    auto* rows = new FinishRowsList;
-    bool first = true;
-    for (const KitchenDoneDataModel& record : group_.records) {
-      auto* row = new KitchenWaitingRecordWidget(record, !first,
-                                                 [this](const KitchenDoneDataModel& r) { _onRemoveKitchenDone(r); });
-      rows_ << row;
-      rows->addRow(row);
-      first = false;
-    }
-    rows->finish();
-    column->addWidget(rows, 1);
+    rows_ = new FinishRowsList;
+    showRows();
+    column->addWidget(rows_, 1);
     // The ages follow the home shell's 5-second clock.
     if (container.exists(homeProvider)) {
       container.watch(homeProvider.select(&HomeState::currentTime), this,
@@ -78,20 +71,59 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
     }
   }
 
+  // False when the box must be built anew (another title).
+  bool updateFrom(const KitchenWaitingGroup& group) {
+    if (nameOf(group) != nameOf(group_)) return false;
+    group_ = group;
+    head_->setChip(chipOf(group_));
+    showRows();
+    return true;
+  }
+
  private:
+  static QString nameOf(const KitchenWaitingGroup& group) {
+    return group.records.isEmpty() ? QString() : group.records.first().name;
+  }
+  static QString chipOf(const KitchenWaitingGroup& group) {
+    return QString::number(group.records.size()) + QLatin1Char('/') + QString::number(group.need);
+  }
+
+  // The portions in order; a row built later takes the clock's time at once.
+  void showRows() {
+    QList<LineColumn::Row> rows;
+    bool first = true;
+    for (const KitchenDoneDataModel& record : group_.records) {
+      const bool divided = !first;
+      first = false;
+      rows.append({.key = record.id,
+                   .shape = qHashMulti(std::size_t(3), divided, record.type == 2),
+                   .make = [this, record, divided](QWidget* parent) -> QWidget* {
+                     auto* row = new KitchenWaitingRecordWidget(
+                         record, divided, [this](const KitchenDoneDataModel& r) { _onRemoveKitchenDone(r); }, parent);
+                     if (reference_) row->setReference(*reference_);
+                     return row;
+                   },
+                   .fits =
+                       [record, divided](QWidget* built) {
+                         auto* row = static_cast<KitchenWaitingRecordWidget*>(built);
+                         return row->record() == record && row->divided() == divided;
+                       }});
+    }
+    rows_->setRows(std::move(rows));
+  }
+
   static QWidget* header(const KitchenWaitingGroup& group) {
     QColor fill = QColor::fromRgba(AppColors::titleOrderTimeCookingColor);
     fill.setAlphaF(0.9);
-    const QString name = group.records.isEmpty() ? QString() : group.records.first().name;
-    const QString chip = QString::number(group.records.size()) + QLatin1Char('/') + QString::number(group.need);
-    auto* head = new FinishBoxHeaderWidget(name, chip, fill, Qt::white);
+    auto* head = new FinishBoxHeaderWidget(nameOf(group), chipOf(group), fill, Qt::white);
     head->setFocusPolicy(Qt::NoFocus);
     head->setCursor(Qt::ArrowCursor);
     return head;
   }
 
   void setReference(const DateTime& reference) {
-    for (KitchenWaitingRecordWidget* row : rows_) row->setReference(reference);
+    reference_ = reference;
+    for (QWidget* row : rows_->builtRows()) static_cast<KitchenWaitingRecordWidget*>(row)->setReference(reference);
   }
 
   void _onRemoveKitchenDone(const KitchenDoneDataModel& record) {
@@ -114,7 +146,9 @@ class KitchenWaitingBoxWidget : public FinishBoxFrame {
 
   ProviderContainer& container_;
   KitchenWaitingGroup group_;
-  QList<KitchenWaitingRecordWidget*> rows_;
+  FinishBoxHeaderWidget* head_ = nullptr;
+  FinishRowsList* rows_ = nullptr;
+  std::optional<DateTime> reference_;
 };
 
 }  // namespace kitchen_waiting_view
@@ -185,9 +219,14 @@ void KitchenWaitingWidget::present(bool rebuild) {
   const bool fits = scroll && (grid ? qobject_cast<CustomGridViewScrollbar*>(scroll) != nullptr
                                     : qobject_cast<CustomListViewHorizontalOnlyWidget*>(scroll) != nullptr);
   if (fits) {
-    // The boxes of dishes whose portions and need are unchanged stay.
+    // The boxes of dishes whose portions and need are unchanged stay; the others are brought up
+    // to date in place.
     if (rebuild)
-      scroll->updateItems(count, [this](int i) { return i < previous_.size() && previous_.at(i) == groups_.at(i); });
+      scroll->updateItems(count, [this, scroll](int i) {
+        if (i < previous_.size() && previous_.at(i) == groups_.at(i)) return true;
+        auto* box = dynamic_cast<kitchen_waiting_view::KitchenWaitingBoxWidget*>(scroll->itemAt(i));
+        return box && box->updateFrom(groups_.at(i));
+      });
     return;
   }
   auto builder = [this](int index) { return makeBox(index); };
