@@ -75,11 +75,13 @@ TEST_F(LongBoxTest, ItsListScrolledToItsEndShowsTheLastLinesInOrder) {
   EXPECT_EQ(shown.last(), kFirstLine + kLines - 1) << "the last line ends the list";
   for (int i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1) << "the lines follow each other";
   EXPECT_EQ(lineWidget(kFirstLine + kLines - 1)->line().name, QStringLiteral("Món số 3000"));
+  saveScreenshot(&frame(), QStringLiteral("dashboard_long_box_end"));
 
   // Back at the top, the first lines.
   scrollTo(0);
   ASSERT_FALSE(linesInView().isEmpty());
   EXPECT_EQ(linesInView().first(), kFirstLine);
+  saveScreenshot(&frame(), QStringLiteral("dashboard_long_box_top"));
 }
 
 TEST_F(LongBoxTest, ItBuildsTheRowsInItsViewOnly) {
