@@ -122,6 +122,20 @@ std::size_t FinishLineItemWidget::shapeOf(const LineItemModel& line, Mode mode, 
   return qHashMulti(std::size_t(0), int(mode), divided, title, line.notes);
 }
 
+LineColumn::Row FinishLineItemWidget::columnRow(QPointer<FinishLineContext> context, const LineItemModel& line,
+                                                Mode mode, bool divided, qint64 key) {
+  return {.key = key,
+          .shape = shapeOf(line, mode, divided),
+          .make = [context, line, mode, divided](QWidget* parent) -> QWidget* {
+            return new FinishLineItemWidget(context, line, mode, divided, parent);
+          },
+          .fits =
+              [line, divided](QWidget* built) {
+                auto* row = static_cast<FinishLineItemWidget*>(built);
+                return row->line() == line && row->divided() == divided;
+              }};
+}
+
 void FinishLineItemWidget::contextChanged() {
   update();
   refreshAccessibleTexts();

@@ -6,6 +6,7 @@
 // per row, as a busy pass has hundreds of them in view; it tells accessibility what it draws.
 
 #include "features/pages/finish/finish_notifier.h"
+#include "features/widgets/line_column.h"
 #include "models/order_time_model.h"
 #include "models/record/date_time.h"
 #include "utils/line_selection.h"
@@ -77,6 +78,9 @@ class FinishLineItemWidget : public QAbstractButton {
   bool divided() const { return divided_; }
   // What the row's height depends on, hashed: rows of one shape stand equally high.
   static std::size_t shapeOf(const LineItemModel& line, Mode mode, bool divided);
+  // The line's row in a box's line column, under `key`: built in place, kept while it shows the line.
+  static LineColumn::Row columnRow(QPointer<FinishLineContext> context, const LineItemModel& line, Mode mode,
+                                   bool divided, qint64 key);
   // The availability rule against the context's stock and selection.
   qint64 available() const;
   qint64 need() const { return line_.quantityFinal(); }

@@ -74,17 +74,7 @@ class FinishBoxDishWidget : public FinishBoxFrame {
     for (const LineItemModel& line : sources_) {
       const bool divided = !first;
       first = false;
-      rows.append({.key = line.id,
-                   .shape = FinishLineItemWidget::shapeOf(line, FinishLineItemWidget::Mode::byDish, divided),
-                   .make = [context, line, divided](QWidget* parent) -> QWidget* {
-                     return new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byDish, divided,
-                                                     parent);
-                   },
-                   .fits =
-                       [line, divided](QWidget* built) {
-                         auto* row = static_cast<FinishLineItemWidget*>(built);
-                         return row->line() == line && row->divided() == divided;
-                       }});
+      rows.append(FinishLineItemWidget::columnRow(context, line, FinishLineItemWidget::Mode::byDish, divided, line.id));
     }
     rows_->setRows(std::move(rows));
   }

@@ -190,17 +190,8 @@ class FinishBoxTableWidget : public FinishBoxFrame {
       for (const LineItemModel& line : section.lines) {
         const bool divided = !first;
         first = false;
-        rows.append({.key = qint64(qHashMulti(std::size_t(2), line.id)),
-                     .shape = FinishLineItemWidget::shapeOf(line, FinishLineItemWidget::Mode::byTable, divided),
-                     .make = [context, line, divided](QWidget* parent) -> QWidget* {
-                       return new FinishLineItemWidget(context, line, FinishLineItemWidget::Mode::byTable, divided,
-                                                       parent);
-                     },
-                     .fits =
-                         [line, divided](QWidget* built) {
-                           auto* row = static_cast<FinishLineItemWidget*>(built);
-                           return row->line() == line && row->divided() == divided;
-                         }});
+        rows.append(FinishLineItemWidget::columnRow(context, line, FinishLineItemWidget::Mode::byTable, divided,
+                                                    qint64(qHashMulti(std::size_t(2), line.id))));
       }
     }
     rows_->setRows(std::move(rows));
