@@ -46,18 +46,8 @@ class LongBoxTest : public DashboardPageTest {
   }
   // The lines whose rows show in the box's view now, top to bottom.
   QList<qint64> linesInView() {
-    QAbstractScrollArea* list = boxList();
-    QList<LineFoodWidget*> shown;
-    for (auto* row : list->findChildren<LineFoodWidget*>()) {
-      if (!row->isVisible()) continue;
-      const QRect at(row->mapTo(list->viewport(), QPoint()), row->size());
-      if (at.intersects(list->viewport()->rect())) shown << row;
-    }
-    std::sort(shown.begin(), shown.end(), [list](QWidget* a, QWidget* b) {
-      return a->mapTo(list->viewport(), QPoint()).y() < b->mapTo(list->viewport(), QPoint()).y();
-    });
     QList<qint64> out;
-    for (auto* row : shown) out << row->line().id;
+    for (auto* row : rowsInView<LineFoodWidget>(boxList())) out << row->line().id;
     return out;
   }
   void scrollTo(int value) {

@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +38,21 @@ namespace widget_test {
 
 // Saves a grab of the widget as <build>/screenshots/<name>.png and answers the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
+
+// The rows of a type shown in the list's view now, top to bottom.
+template <class Row>
+QList<Row*> rowsInView(QAbstractScrollArea* list) {
+  QList<Row*> shown;
+  for (Row* row : list->findChildren<Row*>()) {
+    if (!row->isVisible()) continue;
+    const QRect at(row->mapTo(list->viewport(), QPoint()), row->size());
+    if (at.intersects(list->viewport()->rect())) shown << row;
+  }
+  std::sort(shown.begin(), shown.end(), [list](QWidget* a, QWidget* b) {
+    return a->mapTo(list->viewport(), QPoint()).y() < b->mapTo(list->viewport(), QPoint()).y();
+  });
+  return shown;
+}
 
 // A visible widget of that type and object name below root (the first one in creation order).
 template <class T = QWidget>
